@@ -1,0 +1,1069 @@
+#include "engine/dsp/MirovaneFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+bool inTable (int difficulty) noexcept { return difficulty >= 1 && difficulty <= 3; }
+
+// Truncation towards zero that stays defined for any input: NaN reads as 0 and values beyond
+// the int range saturate (option values arrive from outside and may be anything).
+int truncated (double v) noexcept
+{
+    if (! (v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int> (v);
+}
+
+double decibelsToGain (double dB) noexcept { return std::pow (10.0, dB / 20.0); }
+} // namespace
+
+//==============================================================================
+MirovaneFilter::MirovaneFilter (int id, double /*sampleRate*/)
+    : engineId (id)
+{
+    runRingSetup();
+
+    for (auto& slot : slots)
+        slot = working;
+}
+
+void MirovaneFilter::publish()
+{
+    slots[writeSlot] = working;
+    writeSlot = shared.exchange (writeSlot | newDataFlag, std::memory_order_acq_rel) & 3;
+}
+
+MirovaneFilter::Setup MirovaneFilter::getSetup() const
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    return working;
+}
+
+MirovaneFilter::DifficultyTable MirovaneFilter::getDifficultyTable() const
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    return table;
+}
+
+bool MirovaneFilter::isSoloActive() const
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    return soloActive;
+}
+
+//==============================================================================
+void MirovaneFilter::setSampleRate (double rate)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    working.sampleRate = rate;
+
+    // Only the option-driven low pass follows the rate at once; every other design keeps the
+    // values of its last set-up until the next one.
+    if (working.filterType == FilterType::lowPass && working.optionCode[0] != OptionCode::useDifficultyTable)
+        designLowPass (working.optionValue[0], 0.0);
+
+    ++working.ringBpReset;
+    runRingSetup();
+    publish();
+}
+
+void MirovaneFilter::setFilterTypeAndDifficulty (int type, int difficulty)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    const int previous = working.filterType;
+    working.filterType = type;
+    working.difficulty = difficulty;
+    working.stereoLinked = 0;
+    runTypeSetup (previous);
+    publish();
+}
+
+void MirovaneFilter::setFilterTypeForSolo (int type)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    soloActive = true;
+    savedFilterType = working.filterType;
+    const int previous = working.filterType;
+    working.filterType = type;
+    working.stereoLinked = 0;
+    runTypeSetup (previous);
+    publish();
+}
+
+void MirovaneFilter::setFilterOption1ForSolo (float value)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    soloActive = true;
+    working.optionValue[0] = value;
+    runTypeSetup (working.filterType);
+    publish();
+}
+
+void MirovaneFilter::restoreFilterTypeAfterSolo()
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    if (! soloActive)
+        return;
+
+    soloActive = false;
+    const int previous = working.filterType;
+    working.filterType = savedFilterType;
+    working.stereoLinked = 0;
+
+    if (working.filterType == FilterType::distortion)
+        ++working.dcReset;
+
+    runTypeSetup (previous);
+    publish();
+}
+
+void MirovaneFilter::restoreFilterOption1AfterSolo()
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    if (! soloActive)
+        return;
+
+    soloActive = false;
+    working.optionValue[0] = savedOption1Value;
+    working.stereoLinked = 0;
+    runTypeSetup (working.filterType);
+    publish();
+}
+
+void MirovaneFilter::setOption (int slot, float value, int code)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    working.optionValue[slot] = value;
+    working.optionCode[slot] = code;
+    if (slot == 0)
+        savedOption1Value = value;
+    publish();
+}
+
+void MirovaneFilter::setOption1 (float value, int code) { setOption (0, value, code); }
+void MirovaneFilter::setOption2 (float value, int code) { setOption (1, value, code); }
+void MirovaneFilter::setOption3 (float value, int code) { setOption (2, value, code); }
+void MirovaneFilter::setOption4 (float value, int code) { setOption (3, value, code); }
+
+void MirovaneFilter::setBypass (bool on)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    working.bypass = on;
+    publish();
+}
+
+void MirovaneFilter::setHumTable (std::uint64_t length, const float* humTable)
+{
+    std::lock_guard<std::mutex> guard (setupLock);
+    working.humLength = length;
+    working.humTable = humTable;
+    ++working.humReset;
+    publish();
+}
+
+//==============================================================================
+// Difficulty table setters: they only store; the values count from the next set-up.
+#define LIRN_TABLE_SETTER_GUARD               \
+    if (! inTable (difficulty))               \
+        return;                               \
+    std::lock_guard<std::mutex> guard (setupLock);
+
+void MirovaneFilter::setGainDB (float dB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.gainDB[difficulty] = dB;
+}
+
+void MirovaneFilter::setDistortionDrive (float amount, float curve, int oddFlag, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.distortionDrive[difficulty][0] = amount;
+    table.distortionDrive[difficulty][1] = curve;
+    table.distortionDrive[difficulty][2] = static_cast<float> (oddFlag);
+}
+
+void MirovaneFilter::setHissDB (float dB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.hissDB[difficulty] = dB;
+}
+
+void MirovaneFilter::setHumDB (float dB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.humDB[difficulty] = dB;
+}
+
+void MirovaneFilter::setPhaseDB (float dB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.phaseDB[difficulty] = dB;
+}
+
+void MirovaneFilter::setDelayMS (float milliseconds, float level, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.delayMS[difficulty][0] = milliseconds;
+    table.delayMS[difficulty][1] = level;
+}
+
+void MirovaneFilter::setBitDepth (float bits, int dither, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.bitDepthBits[difficulty] = bits;
+    table.bitDepthDither[difficulty] = dither;
+}
+
+void MirovaneFilter::setLPF (float frequency, float resonanceDB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.lpf[difficulty][0] = frequency;
+    table.lpf[difficulty][1] = resonanceDB;
+}
+
+void MirovaneFilter::setHPF (float frequency, float resonanceDB, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.hpf[difficulty][0] = frequency;
+    table.hpf[difficulty][1] = resonanceDB;
+}
+
+void MirovaneFilter::setEQ (float frequency, float gainDB, float q, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.eq[difficulty][0] = frequency;
+    table.eq[difficulty][1] = gainDB;
+    table.eq[difficulty][2] = q;
+}
+
+void MirovaneFilter::setLimiter (float threshold, float mode, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.limiter[difficulty][0] = threshold;
+    table.limiter[difficulty][1] = mode;
+}
+
+void MirovaneFilter::setCompressionDB (float thresholdDB, float ratio, int difficulty)
+{
+    LIRN_TABLE_SETTER_GUARD
+    table.compressionDB[difficulty][0] = thresholdDB;
+    table.compressionDB[difficulty][1] = ratio;
+}
+
+#undef LIRN_TABLE_SETTER_GUARD
+
+//==============================================================================
+void MirovaneFilter::runTypeSetup (int previousType)
+{
+    auto& s = working;
+    const int d = s.difficulty;
+    const bool fromTable = s.optionCode[0] == OptionCode::useDifficultyTable;
+    const double v1 = s.optionValue[0], v2 = s.optionValue[1], v3 = s.optionValue[2], v4 = s.optionValue[3];
+
+    switch (s.filterType)
+    {
+        case FilterType::delay:
+            calculateDelayParams (d);
+            break;
+
+        case FilterType::gain:
+            if (! fromTable)
+                s.gain = decibelsToGain (v1);
+            else if (inTable (d))
+                s.gain = decibelsToGain (table.gainDB[d]);
+            break;
+
+        case FilterType::lowPass:
+            if (! fromTable)
+                designLowPass (v1, 0.0);
+            else if (inTable (d))
+                designLowPass (table.lpf[d][0], table.lpf[d][1]);
+            break;
+
+        case FilterType::highPass:
+            if (! fromTable)
+                designHighPass (v1, 0.0);
+            else if (inTable (d))
+                designHighPass (table.hpf[d][0], table.hpf[d][1]);
+            break;
+
+        case FilterType::distortion:
+            if (previousType != FilterType::distortion)
+                ++s.dcReset;
+
+            if (! fromTable)
+            {
+                const double w = v1 - 1.0;
+                s.driveAmount = 0.4 - 0.3 * w / 9.0;
+                s.driveCurve = 128.0 - 96.0 * w / 9.0;
+                s.driveOddScale = 0.5 * s.driveAmount / std::log (1.0 + s.driveCurve);
+                s.driveOdd = truncated (v2);
+                s.driveMakeup = s.driveOdd > 0 ? 0.5 + 0.41 * w / 9.0 : 1.0;
+                ++s.dcReset;
+            }
+            else
+            {
+                setDistortionFromTable (d);
+            }
+            break;
+
+        case FilterType::phase:
+            s.stereoLinked = 1;
+            s.phaseGain = inTable (d) ? decibelsToGain (table.phaseDB[d]) : 1.0;
+            break;
+
+        case FilterType::limiting:
+            s.stereoLinked = 1;
+            designLimiter (d);
+            break;
+
+        case FilterType::compression:
+            s.stereoLinked = 1;
+            if (! fromTable)
+            {
+                const double ratio = v1, thresholdDB = v2;
+                designCompressor (thresholdDB, ratio, v3, v4, std::sqrt (thresholdDB / ratio - thresholdDB));
+            }
+            else if (inTable (d))
+            {
+                static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
+                designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
+            }
+            break;
+
+        case FilterType::equaliser:
+            calculatePeakParams (d);
+            break;
+
+        case FilterType::coreOperation:
+            calculateCoreParams (d);
+            break;
+
+        case FilterType::bitDepth:
+            if (! fromTable)
+            {
+                s.bits = truncated (v1);
+                s.ditherOn = truncated (v2);
+            }
+            else if (inTable (d))
+            {
+                s.bits = truncated (table.bitDepthBits[d]);
+                s.ditherOn = table.bitDepthDither[d];
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MirovaneFilter::setDistortionFromTable (int d)
+{
+    if (! inTable (d))
+        return;
+
+    static constexpr double oddMakeup[4] = { 1.0, 0.5, 0.707, 0.91 };
+    auto& s = working;
+    s.driveAmount = table.distortionDrive[d][0];
+    s.driveCurve = table.distortionDrive[d][1];
+    s.driveOddScale = 0.5 * s.driveAmount / std::log (1.0 + s.driveCurve);
+    s.driveOdd = truncated (table.distortionDrive[d][2]);
+    s.driveMakeup = s.driveOdd > 0 ? oddMakeup[d] : 1.0;
+    ++s.dcReset;
+}
+
+void MirovaneFilter::calculateDelayParams (int d)
+{
+    auto& s = working;
+    double milliseconds = 0.0, level = 0.0;
+
+    if (s.filterType != FilterType::delay || s.optionCode[0] == OptionCode::useDifficultyTable)
+    {
+        if (! inTable (d))
+            return;
+        milliseconds = table.delayMS[d][0];
+        level = table.delayMS[d][1];
+    }
+    else
+    {
+        milliseconds = s.optionValue[0];
+        level = s.optionCode[1] == OptionCode::levelInDecibels
+                    ? static_cast<double> (std::pow (10.0f, s.optionValue[1] / 20.0f))
+                    : 0.5;
+    }
+
+    const double samples = std::trunc (milliseconds * s.sampleRate / 1000.0);
+    s.delayLevel = level;
+
+    // The line holds 24576 samples; the longest usable delay is one less. NaN counts as no delay.
+    if (samples >= static_cast<double> (delayLineSize))
+        s.delayLength = delayLineSize - 1;
+    else if (samples > 0.0)
+        s.delayLength = static_cast<int> (samples);
+    else
+        s.delayLength = 0;
+
+    ++s.delayReset;
+}
+
+void MirovaneFilter::calculatePeakParams (int d)
+{
+    auto& s = working;
+    double f = 4000.0, gainDB = 6.0, q = 0.667;
+
+    if (s.filterType != FilterType::equaliser || s.optionCode[0] == OptionCode::useDifficultyTable)
+    {
+        if (inTable (d))
+        {
+            f = table.eq[d][0];
+            gainDB = table.eq[d][1];
+            q = table.eq[d][2];
+        }
+        else
+        {
+            // No table column: the easy values, written out so that a changed table cannot leak in.
+            f = 4000.0f;
+            gainDB = 6.0f;
+            q = 0.667f;
+        }
+    }
+    else
+    {
+        f = s.optionValue[0];
+
+        if (truncated (s.optionValue[3]) == 2)
+        {
+            s.ringFrequency = static_cast<float> (f);
+            ++s.ringBpReset;
+            runRingSetup();
+            return;
+        }
+
+        gainDB = s.optionValue[1];
+        q = s.optionValue[2];
+    }
+
+    const double theta = 2.0 * pi * f / s.sampleRate;
+    const double qq = std::max (theta / pi, q);
+
+    if (qq == 0.0)
+        return;
+
+    const double a = decibelsToGain (gainDB);
+    const double z = 4.0 / (1.0 + a) * std::tan (theta / (2.0 * qq));
+    const double beta = 0.5 * (1.0 - z) / (1.0 + z);
+    const double gamma = (0.5 + beta) * std::cos (theta);
+
+    s.a0 = 0.5 - beta;
+    s.a1 = 0.0;
+    s.a2 = -(0.5 - beta);
+    s.b1 = -2.0 * gamma;
+    s.b2 = 2.0 * beta;
+    s.wetGain = a - 1.0;
+    s.dryGain = 1.0;
+    ++s.biquadReset;
+}
+
+void MirovaneFilter::calculateCoreParams (int d)
+{
+    auto& s = working;
+
+    if (s.optionCode[0] != OptionCode::useDifficultyTable)
+        return;
+
+    s.stereoLinked = 0;
+    const int op = truncated (s.optionValue[0]);
+
+    switch (op)
+    {
+        case CoreProcessId::midSum:
+        case CoreProcessId::sides:
+        case CoreProcessId::swapChannels:
+            s.stereoLinked = 1;
+            break;
+
+        case CoreProcessId::leftHeavy:
+        case CoreProcessId::rightHeavy:
+        {
+            s.stereoLinked = 1;
+            static constexpr double attenuationDB[4] = { 7.01, -7.01, -7.01 / 3.5, -7.01 / 7.0 };
+            s.coreGain = decibelsToGain (attenuationDB[inTable (d) ? d : 0]);
+            break;
+        }
+
+        case CoreProcessId::highPass:
+            if (inTable (d))
+                designHighPass (table.hpf[d][0], table.hpf[d][1]);
+            break;
+
+        case CoreProcessId::lowPass:
+            if (inTable (d))
+                designLowPass (table.lpf[d][0], table.lpf[d][1]);
+            break;
+
+        case CoreProcessId::equaliser:
+            calculatePeakParams (d);
+            break;
+
+        case CoreProcessId::gain:
+            if (inTable (d))
+                s.gain = decibelsToGain (table.gainDB[d]);
+            break;
+
+        case CoreProcessId::dynamics:
+            s.stereoLinked = 1;
+            if (inTable (d))
+            {
+                static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
+                designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
+            }
+            break;
+
+        case CoreProcessId::combFilter:
+            calculateDelayParams (d);
+            break;
+
+        case CoreProcessId::hiss:
+            if (inTable (d))
+                s.gain = decibelsToGain (table.hissDB[d]);
+            break;
+
+        case CoreProcessId::hum:
+            if (inTable (d))
+                s.gain = decibelsToGain (table.humDB[d]);
+            break;
+
+        case CoreProcessId::distortion:
+            setDistortionFromTable (d);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MirovaneFilter::designLowPass (double frequency, double resonanceDB)
+{
+    auto& s = working;
+    const double theta = 2.0 * pi * frequency / s.sampleRate;
+    const double h = 0.5 * std::pow (10.0, -resonanceDB / 20.0);
+    const double t = h * std::sin (theta);
+    const double beta = 0.5 * (1.0 - t) / (1.0 + t);
+    const double gamma = (0.5 + beta) * std::cos (theta);
+    const double alpha = (0.5 + beta - gamma) / 4.0;
+
+    s.a0 = 2.0 * alpha;
+    s.a1 = 4.0 * alpha;
+    s.a2 = 2.0 * alpha;
+    s.b1 = -2.0 * gamma;
+    s.b2 = 2.0 * beta;
+    ++s.biquadReset;
+}
+
+void MirovaneFilter::designHighPass (double frequency, double resonanceDB)
+{
+    auto& s = working;
+    const double theta = 2.0 * pi * frequency / s.sampleRate;
+    const double h = 0.5 * std::pow (10.0, -resonanceDB / 20.0);
+    const double t = h * std::sin (theta);
+    const double beta = 0.5 * (1.0 - t) / (1.0 + t);
+    const double gamma = (0.5 + beta) * std::cos (theta);
+    const double alpha = (0.5 + beta + gamma) / 4.0;
+
+    s.a0 = 2.0 * alpha;
+    s.a1 = -4.0 * alpha;
+    s.a2 = 2.0 * alpha;
+    s.b1 = -2.0 * gamma;
+    s.b2 = 2.0 * beta;
+    ++s.biquadReset;
+}
+
+void MirovaneFilter::designCompressor (double thresholdDB, double ratio, double attackMicros, double releaseMillis, double makeupDB)
+{
+    auto& s = working;
+    s.compThreshold = decibelsToGain (thresholdDB);
+    s.compSlope = (ratio - 1.0) / ratio;
+    s.compMakeup = decibelsToGain (makeupDB);
+    // The envelope covers half the way to a louder peak in the attack time and halves in the
+    // release time (the constants are 10^6 log10 2 and 10^3 log10 2).
+    s.compAttackCoef = 1.0 - std::pow (10.0, -301030.1 / (attackMicros * s.sampleRate));
+    s.compReleaseCoef = 1.0 - std::pow (10.0, -301.0301 / (releaseMillis * s.sampleRate));
+    ++s.compReset;
+}
+
+void MirovaneFilter::designLimiter (int d)
+{
+    auto& s = working;
+    const int row = (d == 2 || d == 3) ? d : 1;
+    const double threshold = table.limiter[row][0];
+    const double mode = table.limiter[row][1];
+
+    double p = 0.5, q = 0.24, e = 1.5;
+    if (d == 2)
+    {
+        p = 0.3;
+        q = 0.5;
+        e = 1.65;
+    }
+    else if (d == 3)
+    {
+        p = 0.2;
+        q = 0.9;
+        e = 1.35;
+    }
+
+    s.limitKnee = mode > 0.5 ? std::pow (10.0, 1.0 - 2.0 * threshold) : std::pow (10.0, 2.0 * threshold - 2.0);
+    s.limitDrive = std::pow (10.0, p);
+    s.limitAttack = std::pow (10.0, -0.01 - q);
+    s.limitRelease = std::pow (10.0, -2.0 - e);
+    s.limitMode = mode;
+    ++s.limitReset;
+}
+
+void MirovaneFilter::runRingSetup()
+{
+    auto& s = working;
+    const float omega = 2.0f * static_cast<float> (pi) * s.ringFrequency / static_cast<float> (s.sampleRate);
+    const float t = std::tan (omega / 8.62f);
+    const float c = 0.5f * (1.0f - t) / (1.0f + t);
+
+    s.ringBpA = (0.5f - c) * 0.5f;
+    s.ringBpB = c;
+    s.ringBpG = (c + 0.5f) * std::cos (omega);
+    s.ringLength = FindRootFromFc (s.sampleRate, s.ringFrequency);
+
+    const float sn = std::sin (omega) / 8.62f;
+    const float a = 1.0592537f; // a +1 dB peak
+    const float cs = -2.0f * std::cos (omega);
+    s.ringPkNum0 = 1.0f + sn * a;
+    s.ringPkNum1 = cs;
+    s.ringPkNum2 = 1.0f - sn * a;
+    s.ringPkDen0 = 1.0f + sn / a;
+    s.ringPkDen1 = cs;
+    s.ringPkDen2 = 1.0f - sn / a;
+
+    const float d0 = s.ringPkDen0;
+    s.ringPkScaled[0] = s.ringPkNum0 / d0;
+    s.ringPkScaled[1] = s.ringPkNum1 / d0;
+    s.ringPkScaled[2] = s.ringPkNum2 / d0;
+    s.ringPkScaled[3] = s.ringPkDen1 / d0;
+    s.ringPkScaled[4] = s.ringPkDen2 / d0;
+}
+
+int MirovaneFilter::FindRootFromFc (double sampleRate, float frequency)
+{
+    const float r = static_cast<float> (sampleRate / frequency);
+    const auto fits = [] (float v) { return v >= 17.0f && v <= 512.0f; };
+
+    if (fits (r))
+        return static_cast<int> (r);
+
+    if (r < 17.0f)
+    {
+        for (int m = 2; m <= 9; ++m)
+            if (fits (r * static_cast<float> (m)))
+                return static_cast<int> (r * static_cast<float> (m));
+    }
+    else if (r > 512.0f)
+    {
+        const float candidates[] = { r * 0.5f, r / 3.0f, r * 0.25f, r / 5.0f, r / 6.0f, r / 7.0f, r * 0.125f, r / 9.0f };
+        for (float c : candidates)
+            if (fits (c))
+                return static_cast<int> (c);
+    }
+
+    return ringBufferSize;
+}
+
+//==============================================================================
+// Audio thread.
+
+void MirovaneFilter::pickUpNewSetup() noexcept
+{
+    if ((shared.load (std::memory_order_relaxed) & newDataFlag) == 0)
+        return;
+
+    readSlot = shared.exchange (readSlot, std::memory_order_acq_rel) & 3;
+    const Setup& s = slots[readSlot];
+    auto& m = memory;
+
+    if (m.biquadReset != s.biquadReset)
+    {
+        m.biquadReset = s.biquadReset;
+        m.x1 = m.x2 = m.y1 = m.y2 = 0.0;
+    }
+    if (m.dcReset != s.dcReset)
+    {
+        m.dcReset = s.dcReset;
+        m.dcLastIn = m.dcLastOut = 0.0;
+    }
+    if (m.delayReset != s.delayReset)
+    {
+        m.delayReset = s.delayReset;
+        std::fill (delayLine, delayLine + s.delayLength, 0.0f);
+        m.delayIndex = 0;
+    }
+    if (m.compReset != s.compReset)
+    {
+        m.compReset = s.compReset;
+        m.compEnvelope = 0.0;
+    }
+    if (m.limitReset != s.limitReset)
+    {
+        m.limitReset = s.limitReset;
+        m.limitGain = 1.0;
+    }
+    if (m.ringBpReset != s.ringBpReset)
+    {
+        m.ringBpReset = s.ringBpReset;
+        m.ringBpIn1 = m.ringBpIn2 = m.ringBpOut1 = m.ringBpOut2 = 0.0f;
+    }
+    if (m.humReset != s.humReset)
+    {
+        m.humReset = s.humReset;
+        m.humCounter = 0;
+        m.humPosition = 0.0;
+    }
+}
+
+double MirovaneFilter::biquad (const Setup& s, double in) noexcept
+{
+    auto& m = memory;
+    const double f = s.a0 * in + s.a1 * m.x1 + s.a2 * m.x2 - s.b1 * m.y1 - s.b2 * m.y2;
+    m.x2 = m.x1;
+    m.x1 = in;
+    m.y2 = m.y1;
+    m.y1 = static_cast<float> (f); // the recursion remembers the rounded output
+    return f;
+}
+
+void MirovaneFilter::delay (const Setup& s, float x, float& out) noexcept
+{
+    if (s.delayLength <= 0)
+        return;
+
+    int i = memory.delayIndex;
+    if (i >= s.delayLength)
+        i = 0;
+
+    out = x + delayLine[i];
+    delayLine[i] = static_cast<float> (s.delayLevel) * x;
+    memory.delayIndex = (i + 1 == s.delayLength) ? 0 : i + 1;
+}
+
+void MirovaneFilter::processDistortion (const Setup& s, double& out, double x) noexcept
+{
+    const double k = s.driveCurve;
+    double v;
+
+    if (s.driveOdd > 0)
+    {
+        // The logarithm in single precision: its error stays far below that of the single-
+        // precision output, and it halves the cost of the odd curve.
+        const double bend = s.driveOddScale * std::log1p (static_cast<float> (k * std::abs (x)));
+        v = x >= 0.0 ? x + bend : x - bend;
+    }
+    else
+    {
+        v = x + s.driveAmount * std::abs (x);
+    }
+
+    auto& m = memory;
+    const double o = v - m.dcLastIn + 0.995 * m.dcLastOut;
+    m.dcLastIn = v;
+    m.dcLastOut = o;
+    out = s.driveMakeup * o;
+}
+
+void MirovaneFilter::compress (const Setup& s, double left, double right, double& outLeft, double& outRight) noexcept
+{
+    const double peak = std::max (std::abs (left), std::abs (right));
+    double e = memory.compEnvelope;
+
+    if (peak > e)
+        e += s.compAttackCoef * (peak - e);
+    else
+        e *= 1.0 - s.compReleaseCoef;
+
+    double g = s.compMakeup;
+    if (e > s.compThreshold)
+        g = s.compMakeup / (1.0 + s.compSlope * (e / s.compThreshold - 1.0));
+
+    outLeft = g * left;
+    outRight = g * right;
+    memory.compEnvelope = e < 1e-10 ? 0.0 : e;
+}
+
+// Soft clipper of the ring loop: transparent below 0.822, bending towards 0.9917 above.
+float MirovaneFilter::ringClip (float u) noexcept
+{
+    constexpr float k = 48.0f, t = -9.4f, q1 = 1.017f, q2 = -0.025f, c = -0.4f;
+
+    // Below exp (t / k) = 0.82215 the curve is the identity: skip the logarithm and exponential.
+    if (std::abs (u) < 0.82215f)
+        return u;
+
+    float v = k * std::log (std::abs (u));
+    if (v > t)
+    {
+        const float e = v - t;
+        const float curve = t + q1 * e + q2 * e * e;
+        v = (curve != curve) ? c : std::min (c, curve);
+    }
+
+    const float r = std::exp (v / k);
+    return u < 0.0f ? -r : r;
+}
+
+float MirovaneFilter::processRing (const Setup& s, float x) noexcept
+{
+    auto& m = memory;
+    int i = m.ringIndex;
+    if (i >= s.ringLength || i >= ringBufferSize)
+        i = 0;
+
+    const float in = x + ringBuffer[i] * s.ringFeedback;
+
+    const float bp = 2.0f * (s.ringBpA * (in - m.ringBpIn2) + s.ringBpG * m.ringBpOut1 - s.ringBpB * m.ringBpOut2);
+    m.ringBpIn2 = m.ringBpIn1;
+    m.ringBpIn1 = in;
+    m.ringBpOut2 = m.ringBpOut1;
+    m.ringBpOut1 = bp;
+
+    const float* k = s.ringPkScaled;
+    const float pk = k[0] * bp + k[1] * m.ringPkIn1 + k[2] * m.ringPkIn2 - k[3] * m.ringPkOut1 - k[4] * m.ringPkOut2;
+    m.ringPkIn2 = m.ringPkIn1;
+    m.ringPkIn1 = bp;
+    m.ringPkOut2 = m.ringPkOut1;
+    m.ringPkOut1 = pk;
+
+    const float c = ringClip (pk);
+    ringBuffer[i] = s.ringFeedback * c / 1.15f;
+    m.ringIndex = (i + 1 >= s.ringLength) ? 0 : i + 1;
+
+    return ringClip (in + s.ringFeedback * c / 3.0f);
+}
+
+void MirovaneFilter::process (float* first, float* second) noexcept
+{
+    pickUpNewSetup();
+    const Setup& s = live();
+
+    if (engineId == 0 || s.filterType == FilterType::none || s.bypass)
+        return;
+
+    const float x = *first, y = *second;
+    const double m = 0.5 * static_cast<double> (x + y);
+    float outX = x, outY = y;
+
+    const auto processCore = [&] (int op)
+    {
+        switch (op)
+        {
+            case CoreProcessId::midSum:
+                outX = outY = static_cast<float> (m);
+                break;
+            case CoreProcessId::sides:
+                outY = -y;
+                break;
+            case CoreProcessId::leftHeavy:
+                outY = y * static_cast<float> (s.coreGain);
+                break;
+            case CoreProcessId::rightHeavy:
+                outX = x * static_cast<float> (s.coreGain);
+                break;
+            case CoreProcessId::swapChannels:
+                outX = y;
+                outY = x;
+                break;
+            case CoreProcessId::highPass:
+            case CoreProcessId::lowPass:
+                outX = static_cast<float> (biquad (s, x));
+                break;
+            case CoreProcessId::equaliser:
+            {
+                const double in = x;
+                outX = static_cast<float> (s.wetGain * biquad (s, in) + s.dryGain * in);
+                break;
+            }
+            case CoreProcessId::gain:
+                outX = x * static_cast<float> (s.gain);
+                break;
+            case CoreProcessId::dynamics:
+            {
+                double l, r;
+                compress (s, x, y, l, r);
+                outX = static_cast<float> (l);
+                outY = static_cast<float> (r);
+                break;
+            }
+            case CoreProcessId::combFilter:
+                delay (s, x, outX);
+                break;
+            case CoreProcessId::hiss:
+            {
+                const int r = audioRandom.next (2147483647);
+                outX = static_cast<float> (x + (r / 1073741823.5 - 1.0) * s.gain);
+                break;
+            }
+            case CoreProcessId::hum:
+                if (s.humTable != nullptr && s.humLength > 0)
+                {
+                    ++memory.humCounter;
+                    // A wrapped read position plays the 44.1 kHz table at its own pitch at any
+                    // rate and stays inside the table however long the hum runs.
+                    memory.humPosition += 44100.0 / s.sampleRate;
+                    const double length = static_cast<double> (s.humLength);
+                    if (! (memory.humPosition < length))
+                    {
+                        memory.humPosition = std::fmod (memory.humPosition, length);
+                        if (! (memory.humPosition >= 0.0 && memory.humPosition < length))
+                            memory.humPosition = 0.0;
+                    }
+                    auto idx = static_cast<std::uint64_t> (memory.humPosition);
+                    if (idx >= s.humLength)
+                        idx = 0;
+                    outX = static_cast<float> (x + s.humTable[idx] * s.gain);
+                }
+                break;
+            case CoreProcessId::distortion:
+            {
+                double o;
+                processDistortion (s, o, x);
+                outX = static_cast<float> (o);
+                break;
+            }
+            default:
+                break;
+        }
+    };
+
+    switch (s.filterType)
+    {
+        case FilterType::delay:
+            delay (s, x, outX);
+            break;
+
+        case FilterType::gain:
+            outX = x * static_cast<float> (s.gain);
+            break;
+
+        case FilterType::lowPass:
+        case FilterType::highPass:
+            outX = static_cast<float> (biquad (s, x));
+            break;
+
+        case FilterType::distortion:
+        {
+            double o;
+            processDistortion (s, o, x);
+            outX = static_cast<float> (o);
+            break;
+        }
+
+        case FilterType::phase:
+        {
+            const double side = 0.5 * static_cast<double> (x - y);
+            if (side == 0.0)
+            {
+                outY = -y;
+            }
+            else
+            {
+                const double g = m * s.phaseGain;
+                outX = static_cast<float> (side + g);
+                outY = static_cast<float> (-(g - side));
+            }
+            break;
+        }
+
+        case FilterType::limiting:
+        {
+            const double l = x, r = y;
+            double g = memory.limitGain;
+
+            if (s.limitMode > 0.5)
+            {
+                const double target = 1.0 / (std::abs (l + r) * s.limitKnee + 1.0);
+                if (g > target)
+                    g -= s.limitAttack * (g - target);
+                else
+                    g += s.limitRelease * (target - g);
+            }
+            else
+            {
+                const double level = std::abs (l + r) * 0.5 * g;
+                if (level > s.limitKnee)
+                    g -= s.limitAttack * (level - s.limitKnee);
+                else
+                    g += s.limitRelease * (1.0 - g);
+            }
+
+            memory.limitGain = g;
+            outX = static_cast<float> (l * s.limitDrive * g);
+            outY = static_cast<float> (r * s.limitDrive * g);
+            break;
+        }
+
+        case FilterType::compression:
+        {
+            double l, r;
+            compress (s, x, y, l, r);
+            outX = static_cast<float> (l);
+            outY = static_cast<float> (r);
+            break;
+        }
+
+        case FilterType::equaliser:
+            if (s.optionValue[3] == 2.0f)
+            {
+                outX = processRing (s, x);
+            }
+            else
+            {
+                const double in = x;
+                const double f = biquad (s, in);
+                const double w = s.optionValue[3] == 1.0f ? 0.0 : s.dryGain;
+                outX = static_cast<float> (s.wetGain * f + w * in);
+            }
+            break;
+
+        case FilterType::coreOperation:
+            processCore (truncated (s.optionValue[0]));
+            break;
+
+        case FilterType::bitDepth:
+        {
+            const int bits = s.bits;
+            const std::int32_t mask = (bits >= 1 && bits <= 23) ? -(std::int32_t (1) << (24 - bits)) : -1;
+            std::int64_t n = truncated (static_cast<double> (x) * 8388608.0);
+
+            if (s.ditherOn > 0)
+            {
+                const std::int64_t r = static_cast<std::int64_t> (audioRandom.next (2147483647)) - 1073741823;
+                const int shift = std::clamp (bits + 6, 0, 62);
+                n += r / (std::int64_t (1) << shift);
+            }
+
+            outX = static_cast<float> (n & mask) / 8388608.0f;
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    *first = outX;
+    if (s.stereoLinked == 1)
+        *second = outY;
+}
