@@ -394,3 +394,18 @@ TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
     filter.setFilterTypeAndDifficulty (FilterType::gain, 2);
     EXPECT_NEAR (filter.getSetup().gain, toGain (-6), 1e-9);
 }
+
+TEST (MirovaneFilterSetup, PeakingWithoutFrequencyOrQChangesNothing)
+{
+    Engine e;
+    e.tableQuestion (FilterType::lowPass, 2);
+    const auto before = e.setup();
+    e.optionQuestion (FilterType::equaliser, 0.0f, 6.0f, 0.0f, 0.0f);
+    const auto after = e.setup();
+    EXPECT_EQ (after.filterType, FilterType::equaliser);
+    EXPECT_EQ (after.a0, before.a0);
+    EXPECT_EQ (after.a1, before.a1);
+    EXPECT_EQ (after.b2, before.b2);
+    EXPECT_EQ (after.wetGain, before.wetGain);
+    EXPECT_EQ (after.biquadReset, before.biquadReset); // the filter memory is kept too
+}

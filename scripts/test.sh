@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the Release build (plug-in + all tests, on a virtual display),
+# then the engine tests under ASan+UBSan and under TSan. Any failure fails the script.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# shellcheck source=scripts/deps.sh
+source scripts/deps.sh
+lirn_install_packages "${LIRN_PACKAGES[@]}"
+
+jobs="$(nproc)"
+failed=()
+
+# Older sanitizer runtimes crash on kernels with high mmap randomisation; running with
+# ASLR off avoids that. Falls back to a plain run where personality() is not allowed.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2> /dev/null; then
+    no_aslr=(setarch "$(uname -m)" -R)
+fi
+
+summaries=()
+
+run_ctest()
+{
+    local dir="$1"
+    shift
+    local log="$dir/ctest-output.log"
+    local status=0
+    "$@" ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$log" || status=$?
+    if [ "$status" -ne 0 ]; then
+        failed+=("$dir")
+    fi
+    local summary
+    summary="$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || true)"
+    summaries+=("$dir: ${summary:-no ctest summary (exit status $status)}")
+}
+
+echo "== Release build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+run_ctest build xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
+
+echo "== Engine under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=address
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+    run_ctest build-asan "${no_aslr[@]}"
+
+echo "== Engine under ThreadSanitizer"
+# GCC's shared TSan runtime lets tests replace the global operator new/delete (to catch
+# allocations on the audio thread); clang's static runtime clashes with that at link time.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=thread
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+    run_ctest build-tsan "${no_aslr[@]}"
+
+echo "== Summary"
+for line in "${summaries[@]}"; do
+    echo "$line"
+done
+if [ "${#failed[@]}" -ne 0 ]; then
+    echo "FAILED test runs: ${failed[*]}" >&2
+    exit 1
+fi
+# The last line is ctest's own summary of the last run.
+grep -E '^[0-9]+% tests passed' build-tsan/ctest-output.log | tail -n 1
