@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+#ifndef LIRN_VST3_BINARY_DIR
+    #error "The build passes the VST3 bundle's binary folder as LIRN_VST3_BINARY_DIR"
+#endif
+
+namespace
+{
+juce::File bundle()
+{
+    // <bundle>/Contents/<arch>-linux holds the module.
+    return juce::File (LIRN_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle().getFullPathName());
+
+    if (types.isEmpty())
+    {
+        ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+        return {};
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], rate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+float testSignal (int channel, long index, double rate)
+{
+    const auto frequency = channel == 0 ? 440.0 : 1250.0;
+    return (float) (0.4 * std::sin (juce::MathConstants<double>::twoPi * frequency * (double) index / rate));
+}
+
+/** Runs a few blocks of a known signal through the plug-in and checks it comes back dry. */
+void expectDryPassThrough (juce::AudioPluginInstance& plugin, double rate, int blockSize)
+{
+    plugin.setPlayConfigDetails (2, 2, rate, blockSize);
+    plugin.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long index = 0;
+
+    for (int block = 0; block < 8; ++block, index += blockSize)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, testSignal (ch, index + i, rate));
+
+        plugin.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), testSignal (ch, index + i, rate), 1e-6f)
+                    << rate << " Hz, block " << blockSize << ", channel " << ch << ", sample " << index + i;
+    }
+
+    plugin.releaseResources();
+}
+} // namespace
+
+TEST (Vst3Host, BundleExists)
+{
+    EXPECT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    EXPECT_TRUE (bundle().getFileName().endsWith (".vst3")) << bundle().getFullPathName();
+}
+
+TEST (Vst3Host, LoadsWithItsParametersAndPassesAudioAtEveryRateAndBlockSize)
+{
+    const char* names[] { "Difficulty", "Schema", "ChannelID", "NumChannels", "ABInterval", "Filter", "Option1", "Option2", "Option3", "Option4", "Option1Value", "Option2Value", "Option3Value", "Option4Value" };
+
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        for (int blockSize : { 32, 512, 1024 })
+        {
+            auto plugin = instantiate (rate, blockSize);
+            ASSERT_NE (plugin, nullptr);
+
+            EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+            EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+
+            const auto& params = plugin->getParameters();
+            ASSERT_GE (params.size(), 14);
+            for (int i = 0; i < 14; ++i)
+                EXPECT_EQ (params[i]->getName (64), juce::String (names[i])) << i;
+
+            EXPECT_NEAR (params[0]->getValue(), 4.0f / 9.0f, 1e-6f);
+            EXPECT_NEAR (params[4]->getValue(), 0.4001f, 1e-6f);
+
+            expectDryPassThrough (*plugin, rate, blockSize);
+        }
+    }
+}
+
+TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
+{
+    auto first = instantiate (48000.0, 256);
+    ASSERT_NE (first, nullptr);
+    expectDryPassThrough (*first, 48000.0, 256);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    EXPECT_GT (state.getSize(), 0u);
+
+    auto second = instantiate (44100.0, 128);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    expectDryPassThrough (*second, 44100.0, 128);
+}
