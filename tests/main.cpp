@@ -1,3 +1,5 @@
+#include "engine/LinkTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -17,6 +19,10 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInit;
 
         ::testing::InitGoogleTest (&argc, argv);
+
+        // Every processor built in this process listens and connects within a block of free
+        // ports of its own, never on the real link's ports nor on another test process's.
+        LinkSettings::set (lirntest::freePortBlock (LinkSettings {}.portCount));
         result = RUN_ALL_TESTS();
     }
 

@@ -2,6 +2,8 @@
 
 #include "engine/HumSample.h"
 #include "engine/Preferences.h"
+#include "engine/Presets.h"
+#include "engine/StateBlob.h"
 
 #include <ctime>
 
@@ -26,6 +28,25 @@ private:
 
     const float exactDefault;
 };
+
+/** The stored value, 0 to 1 (the float parameter keeps its own getValue private). */
+float valueOf (const juce::AudioParameterFloat* parameter)
+{
+    return static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue();
+}
+
+/** Writes a parameter and tells the host, as the editor and the link do. */
+void setNotifying (juce::AudioParameterFloat* parameter, float value)
+{
+    auto* base = static_cast<juce::AudioProcessorParameter*> (parameter);
+    base->setValue (value);
+    base->sendValueChangedMessageToListeners (base->getValue());
+}
+
+int roundedTimes (const juce::AudioParameterFloat* parameter, double factor)
+{
+    return juce::roundToInt (static_cast<double> (valueOf (parameter)) * factor);
+}
 } // namespace
 
 LirnAudioProcessor::LirnAudioProcessor()
@@ -53,12 +74,17 @@ LirnAudioProcessor::LirnAudioProcessor()
     preferencesFile = LirnPreferences::open (preferenceDefaults);
     syncDSPToPrefs();
 
-    // The inter-instance link (connections, server and the 500 ms timer) starts here once it exists.
+    link = std::make_unique<InterInstanceLink> (static_cast<LinkHost&> (*this));
+    link->startListening();
+    startTimer (link->settings.connectPeriodMs);
 }
 
 LirnAudioProcessor::~LirnAudioProcessor()
 {
     stopTimer();
+
+    // The link goes first, so no connection calls back into a processor being taken apart.
+    link.reset();
 
     // The engines keep a plain pointer into the hum table, so they go first.
     leftFilter.reset();
@@ -246,6 +272,84 @@ void LirnAudioProcessor::releaseRetiredLoops()
 void LirnAudioProcessor::timerCallback()
 {
     releaseRetiredLoops();
+
+    if (isMaster.load())
+        link->connectTick (getSlaveCount());
+}
+
+//==============================================================================
+int LirnAudioProcessor::getSlaveCount() const
+{
+    const float v = valueOf (numslaves);
+    return v > 0.99f ? 0 : juce::jmax (0, roundedTimes (numslaves, 9.0));
+}
+
+int LirnAudioProcessor::getChannel() const
+{
+    return roundedTimes (channelid, 9.0);
+}
+
+void LirnAudioProcessor::sendMesssages (const float* values)
+{
+    if (values == nullptr || ! isMaster.load())
+        return;
+
+    link->send (LinkMessage::fromArray (values));
+}
+
+void LirnAudioProcessor::receiveLinkMessage (const LinkMessage& message)
+{
+    const LinkInstance me { getChannel(), roundedTimes (difficulty, 9.0), abMode.load() };
+    const auto receipt = linkReceiver.receive (message, me, *leftFilter, *rightFilter);
+
+    if (! receipt.accepted)
+        return;
+
+    lastMessageNumber = linkReceiver.getLastMessageNumber();
+    const auto& stored = linkReceiver.getLastMessage();
+    std::copy (stored.values.begin(), stored.values.end(), lastMessage);
+
+    applyLinkReceipt (receipt);
+}
+
+void LirnAudioProcessor::applyLinkReceipt (const LinkReceipt& receipt)
+{
+    juce::AudioParameterFloat* const optionCodes[] = { option1, option2, option3, option4 };
+    juce::AudioParameterFloat* const optionValues[] = { option1Value, option2Value, option3Value, option4Value };
+
+    for (size_t k = 0; k < receipt.options.size(); ++k)
+    {
+        if (const auto& write = receipt.options[k])
+        {
+            setNotifying (optionCodes[k], static_cast<float> (write->code) / 16.0f);
+            setNotifying (optionValues[k], write->value / 100000.0f);
+        }
+    }
+
+    if (receipt.activeEffect)
+        activeEffect = *receipt.activeEffect;
+
+    if (receipt.filterCode)
+        setNotifying (filter, static_cast<float> (*receipt.filterCode) / 16.0f);
+
+    if (receipt.masterDiff)
+        MasterDiff = *receipt.masterDiff;
+
+    if (receipt.abMode)
+    {
+        abMode = *receipt.abMode;
+        setNotifying (abInterval, static_cast<float> (*receipt.abMode) / 10000.0f);
+        resetABSwitching();
+    }
+
+    if (receipt.debugLevel)
+        debugLevel = *receipt.debugLevel;
+}
+
+bool LirnAudioProcessor::hasActiveEditor()
+{
+    // getActiveEditor holds the framework's editor lock only while it reads the pointer.
+    return getActiveEditor() != nullptr;
 }
 
 //==============================================================================
@@ -264,14 +368,120 @@ juce::AudioProcessorEditor* LirnAudioProcessor::createEditor()
 
 bool LirnAudioProcessor::hasEditor() const { return true; }
 
-// The exercise presets and the state blob join these once they exist.
-int LirnAudioProcessor::getNumPrograms() { return 1; }
+//==============================================================================
+// The exercise presets are offered only to hosts of the VST (version 2) program interface.
+int LirnAudioProcessor::getNumPrograms()
+{
+    return wrapperType == wrapperType_VST ? kNumExercisePresets : 1;
+}
+
 int LirnAudioProcessor::getCurrentProgram() { return currentProgram; }
-void LirnAudioProcessor::setCurrentProgram (int index) { currentProgram = index; }
-const juce::String LirnAudioProcessor::getProgramName (int) { return {}; }
+
+void LirnAudioProcessor::setCurrentProgram (int index)
+{
+    currentProgram = index;
+    const auto change = applyExercisePreset (index, *this);
+
+    if (change.inRange)
+    {
+        setNotifying (schema, static_cast<float> (change.exercise) / 9.0f);
+        setNotifying (difficulty, 1.0f / 9.0f);
+    }
+
+    // The engines are not touched: the editor draws the next question with the new settings.
+    if (hasActiveEditor())
+        editorFlags.flagPreset (Questions, change.exercise, change.subScheme);
+}
+
+const juce::String LirnAudioProcessor::getProgramName (int index) { return getExercisePresetName (index); }
 void LirnAudioProcessor::changeProgramName (int, const juce::String&) {}
-void LirnAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void LirnAudioProcessor::setStateInformation (const void*, int) {}
+
+//==============================================================================
+void LirnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The open tab is copied into TabSelected here once the quiz editor exists.
+    PluginStateData state;
+    state.quiz = *this;
+
+    auto& p = state.parameters;
+    p.channelid = valueOf (channelid);
+    p.numslaves = valueOf (numslaves);
+    p.difficulty = valueOf (difficulty);
+    p.schema = valueOf (schema);
+    p.abInterval = valueOf (abInterval);
+    p.filter = valueOf (filter);
+
+    const juce::AudioParameterFloat* const codes[] = { option1, option2, option3, option4 };
+    const juce::AudioParameterFloat* const values[] = { option1Value, option2Value, option3Value, option4Value };
+    const auto engine = leftFilter->getSetup();
+
+    for (int k = 0; k < 4; ++k)
+    {
+        p.option[k] = valueOf (codes[k]);
+        p.optionValue[k] = valueOf (values[k]);
+        // The parameters' 0.01 step loses the exact codes and values; the blob keeps them too.
+        state.exact.optionCode[k] = engine.optionCode[k];
+        state.exact.optionValue[k] = engine.optionValue[k];
+    }
+
+    state.exact.abMode = abMode.load();
+    writePluginState (state, destData);
+}
+
+void LirnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    PluginStateData state;
+    state.quiz = *this; // fields a blob does not carry keep their values
+
+    if (! readPluginState (data, sizeInBytes, state))
+        return;
+
+    static_cast<QuizState&> (*this) = state.quiz;
+
+    const auto& p = state.parameters;
+    setNotifying (channelid, p.channelid);
+    isMaster = roundedTimes (channelid, 9.0) == 9;
+
+    if (! isMaster.load())
+        link->disconnectAll();
+
+    setNotifying (numslaves, p.numslaves);
+    setNotifying (difficulty, p.difficulty);
+    setNotifying (schema, p.schema);
+    setNotifying (abInterval, p.abInterval);
+    setNotifying (filter, p.filter);
+
+    juce::AudioParameterFloat* const codes[] = { option1, option2, option3, option4 };
+    juce::AudioParameterFloat* const values[] = { option1Value, option2Value, option3Value, option4Value };
+    for (int k = 0; k < 4; ++k)
+    {
+        setNotifying (codes[k], p.option[k]);
+        setNotifying (values[k], p.optionValue[k]);
+    }
+
+    // The standalone program stays the master: channel 9, no slaves, Easy.
+    if (wrapperType == wrapperType_Standalone)
+    {
+        setNotifying (channelid, 1.0f);
+        setNotifying (numslaves, 0.0f);
+        setNotifying (difficulty, 1.0f / 9.0f);
+    }
+
+    // Only the first restore after construction prepares the engines and the switching; the
+    // effect is heard from the next question on.
+    if (applyStateOnLoad)
+    {
+        applyStateOnLoad = false;
+        const auto load = engineLoadFor (state);
+        loadEngine (*leftFilter, load);
+        loadEngine (*rightFilter, load);
+        abMode = load.abMode;
+        resetABSwitching();
+    }
+
+    if (hasActiveEditor())
+        editorFlags.reloadPending = true;
+}
 
 void LirnAudioProcessor::updateTrackProperties (const TrackProperties& properties)
 {

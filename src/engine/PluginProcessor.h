@@ -1,9 +1,13 @@
 #pragma once
 
 #include "engine/ABSwitching.h"
+#include "engine/EditorFlags.h"
 #include "engine/LoopPlayer.h"
+#include "engine/QuizState.h"
+#include "engine/dsp/LinkMessage.h"
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/dsp/Pink.h"
+#include "engine/link/InterInstanceLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,7 +22,9 @@
     and no order between them is needed).
 */
 class LirnAudioProcessor : public juce::AudioProcessor
+    , public QuizState
     , private juce::Timer
+    , private LinkHost
 {
 public:
     LirnAudioProcessor();
@@ -64,35 +70,28 @@ public:
 
     std::uint64_t getLoopLength() const noexcept { return loopPlayer.getLength(); }
 
+    /** Sends 27 link values to every instance the master reaches (its own server included).
+        Does nothing unless this instance is the master. Message thread.
+    */
+    void sendMesssages (const float* values);
+
+    /** The slave count from the numslaves parameter: 0 above 0.99, else 9 x the value, rounded. */
+    int getSlaveCount() const;
+
+    /** This instance's channel: 9 x the channelid parameter, rounded (9 = the master). */
+    int getChannel() const;
+
+    /** The port the link server listens on, or -1 when every port of its range was taken. */
+    int getLinkPort() const { return link != nullptr ? link->getListeningPort() : -1; }
+
+    bool isLinkConnected (int connectionIndex) const { return link != nullptr && link->isConnected (connectionIndex); }
+
     //==============================================================================
     std::atomic<bool> abPhase { false }; // true during the dry half of A/B switching
     std::atomic<bool> noiseOn { false };
 
     juce::PropertySet preferenceDefaults { false }; // outlives preferencesFile, its fallback
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
-
-    int uiWidth = 452;
-    int uiHeight = 62;
-    int Cookie = 0;
-    int Attempts = 0;
-    int CorrectResponses = 0;
-    int TabSelected = 0;
-    int MasterDiff = 1;
-    int ChannelEnabled[8] { 1, 1, 1, 1, 1, 1, 1, 1 };
-    int QuestionEnabled[16] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-    int QuestionInUse[16] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-
-    int bitScheme = 1001, bitOption2 = 2001;
-    int coreScheme = 1001, coreOption2 = 2001;
-    int delayScheme = 1001, delayOption2 = 2001;
-    int distortionScheme = 1001, distortionOption2 = 2001;
-    int dynamicsScheme = 1001, dynamicsOption2 = 2001, dynamicsOption3 = 3001, dynamicsOption4 = 4001;
-    int eqScheme = 1001, eqOption2 = 2001, eqOption3 = 3001, eqOption4 = 4001;
-    int fxScheme = 1001, fxOption2 = 2001;
-    int gainScheme = 1001, gainOption2 = 2001;
-    int mixerScheme = 1001, mixerOption2 = 2001;
-
-    int Questions = 0;
 
     // Host parameters, owned by the framework once added.
     juce::AudioParameterFloat* difficulty = nullptr;
@@ -127,13 +126,23 @@ public:
     int currentProgram = 0;
 
     float lastMessageNumber = 0.0f;
-    float lastMessage[27] {};
+    float lastMessage[LinkMessage::size] {};
 
-    bool isMaster = false;
+    // Written by a state restore on the host's thread, read by the link timer.
+    std::atomic<bool> isMaster { false };
+
+    // What the processor tells an open editor (a restore or a preset change); see EditorFlags.
+    EditorFlags editorFlags;
 
 private:
     void timerCallback() override;
+    void receiveLinkMessage (const LinkMessage& message) override;
     void addParameters();
+    void applyLinkReceipt (const LinkReceipt& receipt);
+    bool hasActiveEditor();
+
+    LinkReceiver linkReceiver;
+    std::unique_ptr<InterInstanceLink> link;
 
     LoopPlayer loopPlayer;
 

@@ -132,6 +132,11 @@ public:
     DifficultyTable getDifficultyTable() const;
     bool isSoloActive() const;
 
+    /** Restarts the hiss and dither generator from a seed, so that two engines can draw the same
+        noise (tests). Touches audio-thread state: only while no audio runs.
+    */
+    void seedAudioRandom (std::uint32_t seed) noexcept { audioRandom = AudioRandom (seed); }
+
     /** Ring loop length for a ring frequency: a whole number of samples, 17 to 512. */
     static int FindRootFromFc (double sampleRate, float frequency);
 
@@ -147,6 +152,18 @@ public:
         sample (mono), in which case a stereo process's second write wins.
     */
     void process (float* first, float* second) noexcept;
+
+    /** The same as process (&first[i], &second[i]) for i = 0 .. numSamples - 1, except that the
+        newest set-up is picked up once, at the start of the block. first == second is allowed
+        (mono): each sample is then processed in place as process (&m[i], &m[i]) would.
+    */
+    void processBlock (float* first, float* second, int numSamples) noexcept;
+
+    /** The audio path's stereo pair over a block: the same result as running, for each i,
+        left.process (&l[i], &r[i]); if (! left.isStereoLinked()) right.process (&r[i], &l[i]);
+        with each engine's set-up picked up once, at the start of the block.
+    */
+    static void processStereoBlock (MirovaneFilter& left, MirovaneFilter& right, float* l, float* r, int numSamples) noexcept;
 
     /** Whether the process that process() is running writes both samples: the audio path then
         leaves the right engine out. Audio thread only, after process().
@@ -187,6 +204,9 @@ private:
 
     const Setup& live() const noexcept { return slots[readSlot]; }
     void pickUpNewSetup() noexcept;
+    bool isActive() const noexcept;
+    void runBlock (float* first, float* second, int numSamples) noexcept;
+    struct Block; // the per-process block loops, in the .cpp
     void processDistortion (const Setup&, double& out, double in) noexcept;
     float processRing (const Setup&, float x) noexcept;
     double biquad (const Setup&, double in) noexcept;

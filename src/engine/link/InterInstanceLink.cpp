@@ -1,0 +1,74 @@
+#include "engine/link/InterInstanceLink.h"
+
+InterInstanceLink::InterInstanceLink (LinkHost& host, const LinkSettings& s)
+    : settings (s)
+    , linkServer (host)
+{
+    for (int i = 0; i < LinkSettings::maxConnections; ++i)
+        slaveConnections.add (new SlaveConnection());
+
+    // An idle entry, so a fresh server's list starts as it always has.
+    linkServer.connections.add (new MasterConnection (host));
+}
+
+InterInstanceLink::~InterInstanceLink()
+{
+    linkServer.stop();
+    linkServer.connections.clear (true);
+
+    const juce::ScopedLock sl (slaveLock);
+    slaveConnections.clear (true);
+}
+
+int InterInstanceLink::startListening()
+{
+    listeningPort = linkServer.listenOnFirstFreePort (settings.basePort, settings.portCount);
+    return listeningPort;
+}
+
+int InterInstanceLink::getListeningPort() const { return listeningPort; }
+
+void InterInstanceLink::connectTick (int slaveCount)
+{
+    const juce::ScopedLock sl (slaveLock);
+
+    for (int i = 0; i < slaveConnections.size(); ++i)
+    {
+        if (i > slaveCount)
+            break;
+
+        auto* connection = slaveConnections.getUnchecked (i);
+        if (! connection->isConnected())
+            connection->connectToSocket ("127.0.0.1", settings.basePort + i, settings.connectTimeoutMs);
+    }
+}
+
+int InterInstanceLink::send (const LinkMessage& message)
+{
+    const auto text = toLinkText (message);
+    const juce::MemoryBlock body (text.data(), text.size());
+    int sent = 0;
+
+    const juce::ScopedLock sl (slaveLock);
+    for (auto* connection : slaveConnections)
+        if (connection->isConnected() && connection->sendMessage (body))
+            ++sent;
+
+    return sent;
+}
+
+void InterInstanceLink::disconnectAll()
+{
+    const juce::ScopedLock sl (slaveLock);
+    for (auto* connection : slaveConnections)
+        if (connection->isConnected())
+            connection->disconnect();
+}
+
+bool InterInstanceLink::isConnected (int connectionIndex) const
+{
+    const juce::ScopedLock sl (slaveLock);
+    if (auto* connection = slaveConnections[connectionIndex])
+        return connection->isConnected();
+    return false;
+}

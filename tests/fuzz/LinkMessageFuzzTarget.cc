@@ -1,0 +1,36 @@
+// Feeds any bytes to the link receiver as a message body: the parser must reject or accept
+// without undefined behaviour, and what it accepts goes through the receiver into two engines.
+#include "engine/dsp/LinkMessage.h"
+#include "engine/dsp/MirovaneFilter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto message = parseLinkText (data, size);
+    if (! message.has_value())
+        return 0;
+
+    // What is accepted must write back to the same text and read back to the same values.
+    const auto text = toLinkText (*message);
+    const auto again = parseLinkText (text.data(), text.size());
+    if (! again.has_value() || again->values != message->values)
+        std::abort();
+
+    static MirovaneFilter left (1, 44100.0), right (2, 44100.0);
+    static LinkReceiver receiver;
+
+    for (int channel = 0; channel <= 9; ++channel)
+    {
+        LinkInstance me { channel, 4, 4001 };
+        receiver.receive (*message, me, left, right);
+    }
+
+    float l = 0.25f, r = -0.25f;
+    for (int i = 0; i < 64; ++i)
+        left.process (&l, &r);
+
+    return 0;
+}
