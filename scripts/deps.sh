@@ -10,6 +10,7 @@ LIRN_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     xvfb xauth twm imagemagick
+    clang libclang-rt-14-dev
 )
 
 lirn_install_packages()

@@ -48,13 +48,21 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
     run_ctest build-asan "${no_aslr[@]}"
 
-echo "== Engine under ThreadSanitizer"
+echo "== Engine and plug-in under ThreadSanitizer"
 # GCC's shared TSan runtime lets tests replace the global operator new/delete (to catch
 # allocations on the audio thread); clang's static runtime clashes with that at link time.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=thread
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
-    run_ctest build-tsan "${no_aslr[@]}"
+    run_ctest build-tsan "${no_aslr[@]}" xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
+
+echo "== Fuzzing the link message parser and the state-blob reader"
+fuzz_seconds="${LIRN_FUZZ_SECONDS:-60}"
+if ! bash scripts/fuzz.sh "$fuzz_seconds" > build-fuzz.log 2>&1; then
+    tail -n 40 build-fuzz.log
+    failed+=("fuzz")
+fi
+summaries+=("fuzz: $(grep -cE '^Done [0-9]+ runs' build-fuzz.log || true) targets ran ${fuzz_seconds}s each")
 
 echo "== Summary"
 for line in "${summaries[@]}"; do
