@@ -62,13 +62,15 @@ void plainBiquad (benchmark::State& state)
 }
 BENCHMARK (plainBiquad);
 
-// type, option 1 value (core id), option 4 value (equaliser mode), difficulty
+// type, option 1 value (core id), option 4 value (equaliser mode), difficulty, path (0: the
+// per-sample loop, 1: processStereoBlock over the whole block)
 void engine (benchmark::State& state)
 {
     const int type = static_cast<int> (state.range (0));
     const auto option1 = static_cast<float> (state.range (1));
     const auto option4 = static_cast<float> (state.range (2));
     const int difficulty = static_cast<int> (state.range (3));
+    const bool blockPath = state.range (4) == 1;
 
     std::vector<float> hum (2940);
     for (size_t i = 0; i < hum.size(); ++i)
@@ -96,11 +98,18 @@ void engine (benchmark::State& state)
     for (auto _ : state)
     {
         block = source;
-        for (int i = 0; i < blockSize; ++i)
+        if (blockPath)
         {
-            left->process (&block.left[i], &block.right[i]);
-            if (! left->isStereoLinked())
-                right->process (&block.right[i], &block.left[i]);
+            MirovaneFilter::processStereoBlock (*left, *right, block.left, block.right, blockSize);
+        }
+        else
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                left->process (&block.left[i], &block.right[i]);
+                if (! left->isStereoLinked())
+                    right->process (&block.right[i], &block.left[i]);
+            }
         }
         benchmark::DoNotOptimize (block);
     }
@@ -113,21 +122,27 @@ const char* coreNames[] = { "none", "midSum", "sides", "leftHeavy", "rightHeavy"
                             "equaliser", "gain", "dynamics", "comb", "hiss", "hum", "distortion" };
 
 [[maybe_unused]] const bool registered = [] {
-    for (int type = 0; type <= 11; ++type)
+    for (int path = 0; path <= 1; ++path)
     {
-        if (type == FilterType::coreOperation)
-            continue;
-        benchmark::RegisterBenchmark ((std::string ("engine/") + typeNames[type]).c_str(), engine)->Args ({ type, 0, 0, 2 });
+        const std::string prefix = path == 0 ? "perSample/" : "block/";
+        const auto add = [&] (const std::string& name, std::vector<int64_t> args) {
+            args.push_back (path);
+            benchmark::RegisterBenchmark ((prefix + name).c_str(), engine)->Args (args);
+        };
+
+        for (int type = 0; type <= 11; ++type)
+            if (type != FilterType::coreOperation)
+                add (typeNames[type], { type, 0, 0, 2 });
+
+        add ("equaliserBandPass", { FilterType::equaliser, 0, 1, 2 });
+        add ("equaliserRinging", { FilterType::equaliser, 0, 2, 2 });
+
+        for (int op = 1; op <= 14; ++op)
+            add (std::string ("core/") + coreNames[op], { FilterType::coreOperation, op, 0, 2 });
+
+        // The medium row's distortion is odd; the hard row's is even.
+        add ("distortionEven", { FilterType::distortion, 0, 0, 3 });
     }
-
-    benchmark::RegisterBenchmark ("engine/equaliserBandPass", engine)->Args ({ FilterType::equaliser, 0, 1, 2 });
-    benchmark::RegisterBenchmark ("engine/equaliserRinging", engine)->Args ({ FilterType::equaliser, 0, 2, 2 });
-
-    for (int op = 1; op <= 14; ++op)
-        benchmark::RegisterBenchmark ((std::string ("engine/core/") + coreNames[op]).c_str(), engine)->Args ({ FilterType::coreOperation, op, 0, 2 });
-
-    // The medium row's distortion is odd; the hard row's is even.
-    benchmark::RegisterBenchmark ("engine/distortionEven", engine)->Args ({ FilterType::distortion, 0, 0, 3 });
     return true;
 }();
 } // namespace

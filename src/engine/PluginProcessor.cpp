@@ -213,32 +213,39 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         auto& first = *leftFilter;
         auto& second = *rightFilter;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (copyLeft)
-                right[i] = left[i];
+        if (copyLeft)
+            std::copy (left, left + numSamples, right);
 
-            ab.advance (mode, rate);
-
-            // On a mono bus the noise wins over the loop.
-            if (monoNoise)
+        // On a mono bus the noise wins over the loop.
+        if (monoNoise)
+            for (int i = 0; i < numSamples; ++i)
                 left[i] = leftPink->process();
 
-            if (ab.phase || effect <= 0)
-                continue;
+        // The effect runs over each stretch of the block that A/B switching leaves processed.
+        const auto processRun = [&] (int start, int end)
+        {
+            if (end <= start || effect <= 0)
+                return;
 
             if (stereo)
-            {
-                first.process (&left[i], &right[i]);
-
-                if (! first.isStereoLinked())
-                    second.process (&right[i], &left[i]);
-            }
+                MirovaneFilter::processStereoBlock (first, second, left + start, right + start, end - start);
             else
+                first.processBlock (left + start, left + start, end - start);
+        };
+
+        int runStart = 0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            ab.advance (mode, rate);
+
+            if (ab.phase)
             {
-                first.process (&left[i], &left[i]);
+                processRun (runStart, i);
+                runStart = i + 1;
             }
         }
+
+        processRun (runStart, numSamples);
     }
 
     abCounter.store (ab.counter, std::memory_order_relaxed);
