@@ -106,6 +106,15 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
     ASSERT_NE (first, nullptr);
     expectDryPassThrough (*first, 48000.0, 256);
 
+    // Presets are offered only through the VST2 program interface: the processor reports one
+    // program under VST3, for which the framework's wrapper shows the host no program list.
+    EXPECT_EQ (first->getNumPrograms(), 0);
+
+    // Settings a quiz set-up would have: exercise 5, channel 3, two slaves, hard.
+    const float chosen[][2] = { { 1, 5.0f / 9.0f }, { 2, 3.0f / 9.0f }, { 3, 2.0f / 9.0f }, { 0, 3.0f / 9.0f } };
+    for (const auto& [index, value] : chosen)
+        first->getParameters()[(int) index]->setValueNotifyingHost (value);
+
     juce::MemoryBlock state;
     first->getStateInformation (state);
     EXPECT_GT (state.getSize(), 0u);
@@ -113,6 +122,9 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
     auto second = instantiate (44100.0, 128);
     ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& [index, value] : chosen)
+        EXPECT_NEAR (second->getParameters()[(int) index]->getValue(), value, 0.006f) << "parameter " << index;
 
     expectDryPassThrough (*second, 44100.0, 128);
 }
