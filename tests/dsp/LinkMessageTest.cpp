@@ -1,6 +1,7 @@
 #include "engine/dsp/LinkMessage.h"
 #include "engine/dsp/EffectCodes.h"
 #include "engine/dsp/MirovaneFilter.h"
+#include "LinkMessageBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@
 
 namespace
 {
-LinkMessage blank (int type, float number)
-{
-    LinkMessage m;
-    m[LinkField::sentinel] = kLinkMessageSentinel;
-    m[LinkField::type] = (float) type;
-    m[LinkField::number] = number;
-    return m;
-}
+LinkMessage blank (int type, float number) { return lirntest::blankLinkMessage (type, number); }
 
 LinkMessage question (int target, int effect, int difficulty, float number)
 {
@@ -48,14 +42,7 @@ LinkMessage solo (int answer, bool on, float value, int channel, int type, float
     return m;
 }
 
-LinkMessage everyone (int type, int code, float number)
-{
-    auto m = blank (type, number);
-    for (int k = 1; k <= 9; ++k)
-        m[k] = 1.0f;
-    m[LinkField::code] = (float) code;
-    return m;
-}
+LinkMessage everyone (int type, int code, float number) { return lirntest::linkMessageToAll (type, code, number); }
 
 /** One receiving instance: its receiver and its two engines. */
 struct Instance

@@ -2,6 +2,7 @@
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/link/InterInstanceLink.h"
 #include "LinkTestSupport.h"
+#include "../dsp/LinkMessageBuilders.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -57,23 +58,8 @@ struct Instance : LinkHost
     InterInstanceLink link; // last, so it goes first: no callback reaches a half-gone instance
 };
 
-LinkMessage message (int type, float number)
-{
-    LinkMessage m;
-    m[LinkField::sentinel] = kLinkMessageSentinel;
-    m[LinkField::type] = (float) type;
-    m[LinkField::number] = number;
-    return m;
-}
-
-LinkMessage toAll (int type, int code, float number)
-{
-    auto m = message (type, number);
-    for (int k = 1; k <= 9; ++k)
-        m[k] = 1.0f;
-    m[LinkField::code] = (float) code;
-    return m;
-}
+LinkMessage message (int type, float number) { return blankLinkMessage (type, number); }
+LinkMessage toAll (int type, int code, float number) { return linkMessageToAll (type, code, number); }
 
 /** A master (channel 9) and three slaves on channels 1 to 3, all listening in one port block. */
 class LinkOverLoopback : public ::testing::Test
