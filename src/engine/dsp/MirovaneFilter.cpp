@@ -1,4 +1,5 @@
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/dsp/FastLog.h"
 #include "engine/dsp/Truncation.h"
 
 #include <algorithm>
@@ -757,7 +758,7 @@ void MirovaneFilter::processDistortion (const Setup& s, double& out, double x) n
     {
         // The logarithm in single precision: its error stays far below that of the single-
         // precision output, and it halves the cost of the odd curve.
-        const double bend = s.driveOddScale * std::log1p (static_cast<float> (k * std::abs (x)));
+        const double bend = s.driveOddScale * log1pFast (static_cast<float> (k * std::abs (x)));
         v = x >= 0.0 ? x + bend : x - bend;
     }
     else

@@ -1,4 +1,5 @@
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/dsp/FastLog.h"
 #include "engine/dsp/Truncation.h"
 
 #include <algorithm>
@@ -155,17 +156,22 @@ struct MirovaneFilter::Block
         {
         }
 
-        // The curve has no memory: a pass of its own keeps the logarithm calls out of the
-        // recursion, whose values would otherwise be spilled around every call.
+        // The curve has no memory: a pass of its own keeps it out of the recursion and lets the
+        // odd curve vectorise. That loop runs a whole chunk (a short one padded with zeros) since
+        // a fixed count is what GCC's cheap vectoriser cost model at -O2 accepts.
         void shape (const float* x, double* v, int c) const noexcept
         {
             if (odd)
             {
-                for (int j = 0; j < c; ++j)
+                if (c == chunk)
                 {
-                    const double in = x[j];
-                    const double bend = oddScale * std::log1p (static_cast<float> (curve * std::abs (in)));
-                    v[j] = in >= 0.0 ? in + bend : in - bend;
+                    shapeOdd (x, v);
+                }
+                else
+                {
+                    float padded[chunk] {};
+                    std::copy (x, x + c, padded);
+                    shapeOdd (padded, v);
                 }
             }
             else
@@ -175,6 +181,20 @@ struct MirovaneFilter::Block
                     const double in = x[j];
                     v[j] = in + amount * std::abs (in);
                 }
+            }
+        }
+
+        void shapeOdd (const float* x, double* v) const noexcept
+        {
+            // Locals, so that the stores to v cannot alias them.
+            const double k = curve, scale = oddScale;
+            for (int j = 0; j < chunk; ++j)
+            {
+                const double in = x[j];
+                const double bend = scale * log1pFast (static_cast<float> (k * std::abs (in)));
+                // The same sums as in - bend / in + bend, written so that the select is between
+                // values computed anyway and can be if-converted.
+                v[j] = in + (in >= 0.0 ? bend : -bend);
             }
         }
 
