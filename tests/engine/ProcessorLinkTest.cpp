@@ -342,3 +342,35 @@ TEST (ProcessorPrograms, PresetsOnlyThroughTheVst2ProgramInterface)
     EXPECT_EQ (p->getCurrentProgram(), 77);
     EXPECT_EQ (p->Questions, 10);
 }
+
+TEST (ProcessorState, StandaloneStaysAnEasyMasterAfterEveryRestore)
+{
+    ScopedPreferencesFolder prefs;
+    LirnAudioProcessor slaveInstance;
+    setParameter (slaveInstance.channelid, 4.0f / 9.0f);
+    setParameter (slaveInstance.numslaves, 3.0f / 9.0f);
+    setParameter (slaveInstance.difficulty, 3.0f / 9.0f);
+    juce::MemoryBlock slaveBlob;
+    slaveInstance.getStateInformation (slaveBlob);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    LirnAudioProcessor standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    // Before any saved state the standalone program is not yet the master.
+    EXPECT_FALSE (standalone.isMaster.load());
+
+    // A state that names channel 4: the master role follows the stored channel, then the
+    // standalone program forces channel 9, no slaves and Easy.
+    standalone.setStateInformation (slaveBlob.getData(), (int) slaveBlob.getSize());
+    EXPECT_FALSE (standalone.isMaster.load());
+    EXPECT_EQ (standalone.getChannel(), 9);
+    EXPECT_EQ (standalone.getSlaveCount(), 0);
+    EXPECT_NEAR (stored (standalone.difficulty), 1.0f / 9.0f, 0.006f);
+
+    // What it saves names channel 9, so its next start makes it the master.
+    juce::MemoryBlock ownBlob;
+    standalone.getStateInformation (ownBlob);
+    standalone.setStateInformation (ownBlob.getData(), (int) ownBlob.getSize());
+    EXPECT_TRUE (standalone.isMaster.load());
+}
