@@ -322,10 +322,9 @@ void MirovaneFilter::runTypeSetup (int previousType)
                 const double ratio = v1, thresholdDB = v2;
                 designCompressor (thresholdDB, ratio, v3, v4, std::sqrt (thresholdDB / ratio - thresholdDB));
             }
-            else if (inTable (d))
+            else
             {
-                static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
-                designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
+                designCompressorFromTable (d);
             }
             break;
 
@@ -510,11 +509,7 @@ void MirovaneFilter::calculateCoreParams (int d)
 
         case CoreProcessId::dynamics:
             s.stereoLinked = 1;
-            if (inTable (d))
-            {
-                static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
-                designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
-            }
+            designCompressorFromTable (d);
             break;
 
         case CoreProcessId::combFilter:
@@ -540,7 +535,10 @@ void MirovaneFilter::calculateCoreParams (int d)
     }
 }
 
-void MirovaneFilter::designLowPass (double frequency, double resonanceDB)
+void MirovaneFilter::designLowPass (double frequency, double resonanceDB) { designPass (false, frequency, resonanceDB); }
+void MirovaneFilter::designHighPass (double frequency, double resonanceDB) { designPass (true, frequency, resonanceDB); }
+
+void MirovaneFilter::designPass (bool highPass, double frequency, double resonanceDB)
 {
     auto& s = working;
     const double theta = 2.0 * pi * frequency / s.sampleRate;
@@ -548,32 +546,23 @@ void MirovaneFilter::designLowPass (double frequency, double resonanceDB)
     const double t = h * std::sin (theta);
     const double beta = 0.5 * (1.0 - t) / (1.0 + t);
     const double gamma = (0.5 + beta) * std::cos (theta);
-    const double alpha = (0.5 + beta - gamma) / 4.0;
+    const double alpha = (0.5 + beta + (highPass ? gamma : -gamma)) / 4.0;
 
     s.a0 = 2.0 * alpha;
-    s.a1 = 4.0 * alpha;
+    s.a1 = (highPass ? -4.0 : 4.0) * alpha;
     s.a2 = 2.0 * alpha;
     s.b1 = -2.0 * gamma;
     s.b2 = 2.0 * beta;
     ++s.biquadReset;
 }
 
-void MirovaneFilter::designHighPass (double frequency, double resonanceDB)
+void MirovaneFilter::designCompressorFromTable (int d)
 {
-    auto& s = working;
-    const double theta = 2.0 * pi * frequency / s.sampleRate;
-    const double h = 0.5 * std::pow (10.0, -resonanceDB / 20.0);
-    const double t = h * std::sin (theta);
-    const double beta = 0.5 * (1.0 - t) / (1.0 + t);
-    const double gamma = (0.5 + beta) * std::cos (theta);
-    const double alpha = (0.5 + beta + gamma) / 4.0;
+    // Attack (us), release (ms) and make-up (dB) that go with each difficulty's row.
+    static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
 
-    s.a0 = 2.0 * alpha;
-    s.a1 = -4.0 * alpha;
-    s.a2 = 2.0 * alpha;
-    s.b1 = -2.0 * gamma;
-    s.b2 = 2.0 * beta;
-    ++s.biquadReset;
+    if (inTable (d))
+        designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
 }
 
 void MirovaneFilter::designCompressor (double thresholdDB, double ratio, double attackMicros, double releaseMillis, double makeupDB)

@@ -180,6 +180,8 @@ private:
     void calculateCoreParams (int difficulty);
     void designLowPass (double frequency, double resonanceDB);
     void designHighPass (double frequency, double resonanceDB);
+    void designPass (bool highPass, double frequency, double resonanceDB);
+    void designCompressorFromTable (int difficulty);
     void designCompressor (double thresholdDB, double ratio, double attackMicros, double releaseMillis, double makeupDB);
     void designLimiter (int difficulty);
     void setDistortionFromTable (int difficulty);
