@@ -3,7 +3,7 @@
 // the input into the block first, so the floor is what the copy alone costs.
 
 #include "engine/PluginProcessor.h"
-#include "engine/Preferences.h"
+#include "engine/state/Preferences.h"
 
 #include <benchmark/benchmark.h>
 

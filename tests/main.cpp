@@ -1,4 +1,4 @@
-#include "engine/LinkTestSupport.h"
+#include "engine/link/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

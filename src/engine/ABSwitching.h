@@ -1,19 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "common/Codes.h"
 
-/** The A/B modes: the effect switched on and off against the dry signal. */
-namespace ABModeCode
-{
-enum : int
-{
-    off = 4001,
-    oneSecond = 4002,
-    twoSeconds = 4003,
-    threeSeconds = 4004,
-    dynamic = 4005 // 8 s, then 3.5, 6, 3, 4, 2.5 s, then 2 s from then on
-};
-}
+#include <cstdint>
 
 namespace ABSwitching
 {

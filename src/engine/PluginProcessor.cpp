@@ -1,9 +1,9 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/HumSample.h"
-#include "engine/Preferences.h"
-#include "engine/Presets.h"
-#include "engine/StateBlob.h"
+#include "engine/state/Preferences.h"
+#include "engine/state/Presets.h"
+#include "engine/state/StateBlob.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/PluginProcessor.h"
-#include "engine/Preferences.h"
+#include "engine/state/Preferences.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Feeds any bytes to the link receiver as a message body: the parser must reject or accept
 // without undefined behaviour, and what it accepts goes through the receiver into two engines.
-#include "engine/dsp/LinkMessage.h"
+#include "engine/link/LinkMessage.h"
 #include "engine/dsp/MirovaneFilter.h"
 
 #include <cstddef>

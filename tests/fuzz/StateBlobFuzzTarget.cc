@@ -1,6 +1,6 @@
 // Feeds any bytes to the state-blob reader: it must reject or accept without undefined
 // behaviour, and what it accepts must write back to a blob that reads back the same.
-#include "engine/StateBlob.h"
+#include "engine/state/StateBlob.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/dsp/EffectCodes.h"
-#include "engine/dsp/Random.h"
+#include "common/Codes.h"
+#include "common/Random.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/dsp/FastLog.h"
-#include "engine/dsp/Truncation.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/LinkMessage.h"
+#include "engine/link/LinkMessage.h"
 
 /** The side of a processor that the link's connections talk to. */
 class LinkHost

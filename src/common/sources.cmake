@@ -1,0 +1,3 @@
+# Shared codes and helpers: window-free.
+list (APPEND LIRN_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Random.cpp)

@@ -1,0 +1,19 @@
+# The audio engine. The effect engine, the link message text, the A/B counter and the presets
+# need no window and no JUCE; the processor and its link connections do.
+list (APPEND LIRN_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ABSwitching.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp)
+
+list (APPEND LIRN_PLUGIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/HumSample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoopPlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/InterInstanceLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkConnections.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/Preferences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/StateBlob.cpp)

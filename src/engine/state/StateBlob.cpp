@@ -1,0 +1,489 @@
+#include "engine/state/StateBlob.h"
+
+#include "engine/ABSwitching.h"
+#include "engine/dsp/MirovaneFilter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace
+{
+const char* const elementName = "LIRNPLUGINSETTINGS";
+constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
+
+const char* const exactABModeName = "ExactABMode";
+const char* const exactCodeNames[4] = { "ExactOption1Code", "ExactOption2Code", "ExactOption3Code", "ExactOption4Code" };
+const char* const exactValueNames[4] = { "ExactOption1Value", "ExactOption2Value", "ExactOption3Value", "ExactOption4Value" };
+
+/** One integer attribute: its name and where it lives. */
+struct IntAttribute
+{
+    juce::String name;
+    int QuizState::*field;
+    int fallback;
+};
+
+/** The array attributes: ChannelEnabled1 .. 8 and the like. */
+struct ArrayAttribute
+{
+    const char* prefix;
+    int count;
+    int* (*field) (QuizState&);
+};
+
+// In writing order; the arrays sit between Questions and the exercise blocks.
+const IntAttribute headAttributes[] = {
+    { "uiWidth", &QuizState::uiWidth, 452 },
+    { "uiHeight", &QuizState::uiHeight, 62 },
+    { "Cookie", &QuizState::Cookie, 0 },
+    { "Attempts", &QuizState::Attempts, 0 },
+    { "CorrectResponses", &QuizState::CorrectResponses, 0 },
+    { "TabSelected", &QuizState::TabSelected, 0 },
+    { "MasterDiff", &QuizState::MasterDiff, 1 },
+    { "Questions", &QuizState::Questions, 10 },
+};
+
+const ArrayAttribute arrayAttributes[] = {
+    { "ChannelEnabled", 8, [] (QuizState& q)
+      { return q.ChannelEnabled; } },
+    { "QuestionEnabled", 16, [] (QuizState& q)
+      { return q.QuestionEnabled; } },
+    { "QuestionInUse", 16, [] (QuizState& q)
+      { return q.QuestionInUse; } },
+};
+
+const IntAttribute blockAttributes[] = {
+    { "bitScheme", &QuizState::bitScheme, 1001 },
+    { "bitOption2", &QuizState::bitOption2, 2001 },
+    { "coreScheme", &QuizState::coreScheme, 1001 },
+    { "coreOption2", &QuizState::coreOption2, 2001 },
+    { "delayScheme", &QuizState::delayScheme, 1001 },
+    { "delayOption2", &QuizState::delayOption2, 2001 },
+    { "distortionScheme", &QuizState::distortionScheme, 1001 },
+    { "distortionOption2", &QuizState::distortionOption2, 2001 },
+    { "dynamicsScheme", &QuizState::dynamicsScheme, 1001 },
+    { "dynamicsOption2", &QuizState::dynamicsOption2, 2001 },
+    { "dynamicsOption3", &QuizState::dynamicsOption3, 3001 },
+    { "dynamicsOption4", &QuizState::dynamicsOption4, 4001 },
+    { "fxScheme", &QuizState::fxScheme, 1001 },
+    { "fxOption2", &QuizState::fxOption2, 2001 },
+    { "eqScheme", &QuizState::eqScheme, 1001 },
+    { "eqOption2", &QuizState::eqOption2, 2001 },
+    { "eqOption3", &QuizState::eqOption3, 3001 },
+    { "eqOption4", &QuizState::eqOption4, 4001 },
+    { "gainScheme", &QuizState::gainScheme, 1001 },
+    { "gainOption2", &QuizState::gainOption2, 2001 },
+    { "mixerScheme", &QuizState::mixerScheme, 1001 },
+    { "mixerOption2", &QuizState::mixerOption2, 2001 },
+};
+
+/** One parameter attribute. */
+struct ParameterAttribute
+{
+    juce::String name;
+    float* (*field) (StateParameters&);
+    float fallback;
+};
+
+const ParameterAttribute parameterAttributes[] = {
+    { "ChannelID", [] (StateParameters& p)
+      { return &p.channelid; },
+      1.0f / 9.0f },
+    { "Slaves", [] (StateParameters& p)
+      { return &p.numslaves; },
+      0.0f },
+    { "Difficulty", [] (StateParameters& p)
+      { return &p.difficulty; },
+      1.0f / 9.0f },
+    { "ExerciseSchema", [] (StateParameters& p)
+      { return &p.schema; },
+      2.0f / 9.0f },
+    { "ABInterval", [] (StateParameters& p)
+      { return &p.abInterval; },
+      0.4001f },
+    { "FilterType", [] (StateParameters& p)
+      { return &p.filter; },
+      0.0f },
+    { "Option1", [] (StateParameters& p)
+      { return &p.option[0]; },
+      0.0f },
+    { "Option2", [] (StateParameters& p)
+      { return &p.option[1]; },
+      0.0f },
+    { "Option3", [] (StateParameters& p)
+      { return &p.option[2]; },
+      0.0f },
+    { "Option4", [] (StateParameters& p)
+      { return &p.option[3]; },
+      0.0f },
+    { "Option1Val", [] (StateParameters& p)
+      { return &p.optionValue[0]; },
+      0.0f },
+    { "Option2Val", [] (StateParameters& p)
+      { return &p.optionValue[1]; },
+      0.0f },
+    { "Option3Val", [] (StateParameters& p)
+      { return &p.optionValue[2]; },
+      0.0f },
+    { "Option4Val", [] (StateParameters& p)
+      { return &p.optionValue[3]; },
+      0.0f },
+};
+
+/** atoi: leading white space, a sign, digits; 0 when there are none. Saturates instead of
+    overflowing, since a damaged blob may hold any number of digits.
+*/
+int leadingInt (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    long long v = 0;
+    while (p.isDigit())
+    {
+        v = std::min<long long> (v * 10 + (*p - '0'), 1LL << 32);
+        ++p;
+    }
+
+    v = negative ? -v : v;
+    return (int) juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+}
+
+std::optional<int> intAttribute (const juce::XmlElement& xml, const juce::String& name)
+{
+    if (! xml.hasAttribute (name))
+        return std::nullopt;
+    return leadingInt (xml.getStringAttribute (name));
+}
+
+/** A number attribute; absent, or not a finite number, counts as missing. */
+std::optional<double> doubleAttribute (const juce::XmlElement& xml, const juce::String& name)
+{
+    if (! xml.hasAttribute (name))
+        return std::nullopt;
+
+    const double v = xml.getStringAttribute (name).getDoubleValue();
+    if (! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+bool isABMode (int mode) { return mode >= ABModeCode::off && mode <= ABModeCode::dynamic; }
+
+int roundHalfAway (double v)
+{
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, std::round (v));
+}
+
+/** A strict reader of the one shape a state text has: an optional XML declaration, then one
+    element with quoted attributes, empty or closed at once, and nothing after it.
+
+    Checked before the framework parses the text, because the framework's parser is more
+    lenient than its own element class: it reads names that the element then stops at an
+    assertion on, follows nesting as deep as the text goes (running out of stack), and asserts
+    on foreign encodings. No blob that the writer makes is refused.
+*/
+class StateTextShape
+{
+public:
+    StateTextShape (const char* text, int numBytes)
+        : p (text)
+        , end (text + numBytes)
+    {
+    }
+
+    bool isPlain()
+    {
+        skipSpace();
+        if (startsWith ("<?") && ! declaration())
+            return false;
+
+        skipSpace();
+        if (! take ('<'))
+            return false;
+
+        const char* const nameStart = p;
+        if (! name())
+            return false;
+        const std::string elementName (nameStart, p);
+
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                break;
+            }
+
+            if (take ('>'))
+            {
+                skipSpace();
+                if (! take ('<') || ! take ('/') || ! startsWith (elementName.c_str()))
+                    return false;
+                p += elementName.size();
+                skipSpace();
+                if (! take ('>'))
+                    return false;
+                break;
+            }
+
+            if (! spaced || ! name())
+                return false;
+
+            skipSpace();
+            if (! take ('='))
+                return false;
+            skipSpace();
+            if (! quoted())
+                return false;
+        }
+
+        skipSpace();
+        return p == end;
+    }
+
+private:
+    const char* p;
+    const char* const end;
+
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isNameStart (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    static bool isNameBody (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    bool skipSpace()
+    {
+        const char* const start = p;
+        while (p < end && isSpace (*p))
+            ++p;
+        return p != start;
+    }
+
+    bool startsWith (const char* s) const
+    {
+        const auto n = std::strlen (s);
+        return (size_t) (end - p) >= n && std::memcmp (p, s, n) == 0;
+    }
+
+    bool take (char c)
+    {
+        if (p < end && *p == c)
+        {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+
+    bool name()
+    {
+        if (p == end || ! isNameStart (*p))
+            return false;
+        while (p < end && isNameBody (*p))
+            ++p;
+        return true;
+    }
+
+    bool quoted()
+    {
+        if (p == end || (*p != '"' && *p != '\''))
+            return false;
+
+        const char quote = *p++;
+        for (; p < end; ++p)
+        {
+            if (*p == quote)
+            {
+                ++p;
+                return true;
+            }
+
+            // Numbers need no markup: neither '<' nor entity references belong in a value.
+            if (*p == '<' || *p == '&')
+                return false;
+        }
+        return false;
+    }
+
+    /** "<?xml ... ?>", naming a UTF encoding if any (the text is UTF-8 by construction). */
+    bool declaration()
+    {
+        if (! startsWith ("<?xml"))
+            return false;
+
+        const char* const start = p;
+        for (; p + 1 < end; ++p)
+        {
+            if (p[0] == '?' && p[1] == '>')
+            {
+                const auto encoding = juce::String::fromUTF8 (start, (int) (p - start))
+                                          .fromFirstOccurrenceOf ("encoding", false, true)
+                                          .fromFirstOccurrenceOf ("=", false, false)
+                                          .fromFirstOccurrenceOf ("\"", false, false)
+                                          .upToFirstOccurrenceOf ("\"", false, false)
+                                          .trim();
+                p += 2;
+                return encoding.isEmpty() || encoding.startsWithIgnoreCase ("utf-");
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> createStateXml (const PluginStateData& state)
+{
+    auto xml = std::make_unique<juce::XmlElement> (elementName);
+    auto quiz = state.quiz;
+    auto parameters = state.parameters;
+
+    for (const auto& a : headAttributes)
+        xml->setAttribute (a.name, quiz.*(a.field));
+
+    for (const auto& a : arrayAttributes)
+        for (int i = 0; i < a.count; ++i)
+            xml->setAttribute (a.prefix + juce::String (i + 1), a.field (quiz)[i]);
+
+    for (const auto& a : blockAttributes)
+        xml->setAttribute (a.name, quiz.*(a.field));
+
+    for (const auto& a : parameterAttributes)
+        xml->setAttribute (a.name, (double) *a.field (parameters));
+
+    if (state.exact.abMode)
+        xml->setAttribute (exactABModeName, *state.exact.abMode);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        if (state.exact.optionCode[k])
+            xml->setAttribute (exactCodeNames[k], *state.exact.optionCode[k]);
+        if (state.exact.optionValue[k])
+            xml->setAttribute (exactValueNames[k], (double) *state.exact.optionValue[k]);
+    }
+
+    return xml;
+}
+
+void writePluginState (const PluginStateData& state, juce::MemoryBlock& dest)
+{
+    dest.reset();
+    juce::AudioProcessor::copyXmlToBinary (*createStateXml (state), dest);
+}
+
+bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != blobMagic)
+        return false;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return false;
+
+    // The framework's own reader takes whatever part of the text is there; a blob cut short
+    // would then restore the attributes before the cut and reset the rest to defaults.
+    if (length > sizeInBytes - 8)
+        return false;
+
+    const char* text = bytes + 8;
+    int textBytes = length;
+
+    // The text ends at the writer's zero byte, wherever the length field says.
+    for (int i = 0; i < textBytes; ++i)
+        if (text[i] == 0)
+        {
+            textBytes = i;
+            break;
+        }
+
+    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes)
+        || ! StateTextShape (text, textBytes).isPlain())
+        return false;
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (elementName))
+        return false;
+
+    // Read into a copy: state changes all at once or not at all.
+    auto result = state;
+    auto& quiz = result.quiz;
+
+    for (const auto& a : headAttributes)
+        quiz.*(a.field) = intAttribute (*xml, a.name).value_or (a.fallback);
+
+    for (const auto& a : arrayAttributes)
+        for (int i = 0; i < a.count; ++i)
+            a.field (quiz)[i] = intAttribute (*xml, a.prefix + juce::String (i + 1)).value_or (1);
+
+    for (const auto& a : blockAttributes)
+    {
+        if (a.field == &QuizState::mixerScheme || a.field == &QuizState::mixerOption2)
+            continue; // saved, never restored
+
+        quiz.*(a.field) = a.field == &QuizState::fxScheme ? 1001 : intAttribute (*xml, a.name).value_or (a.fallback);
+    }
+
+    // Clamped as the parameters will clamp them, so the engine load sees what they hold.
+    for (const auto& a : parameterAttributes)
+        *a.field (result.parameters) = (float) juce::jlimit (0.0, 1.0, doubleAttribute (*xml, a.name).value_or (a.fallback));
+
+    result.exact = {};
+    if (const auto mode = intAttribute (*xml, exactABModeName); mode && isABMode (*mode))
+        result.exact.abMode = mode;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        result.exact.optionCode[k] = intAttribute (*xml, exactCodeNames[k]);
+        if (const auto v = doubleAttribute (*xml, exactValueNames[k]))
+            result.exact.optionValue[k] = (float) *v;
+    }
+
+    state = result;
+    return true;
+}
+
+//==============================================================================
+StateEngineLoad engineLoadFor (const PluginStateData& state)
+{
+    const auto& p = state.parameters;
+    StateEngineLoad load;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        load.optionCode[k] = state.exact.optionCode[k].value_or (roundHalfAway (p.option[k] * 16.0));
+        load.optionValue[k] = state.exact.optionValue[k].value_or ((float) (p.optionValue[k] * 100000.0));
+    }
+
+    load.filterType = roundHalfAway (p.filter * 16.0);
+    load.difficulty = roundHalfAway (p.difficulty * 9.0);
+
+    const int mode = state.exact.abMode.value_or (roundHalfAway (p.abInterval * 10000.0));
+    load.abMode = isABMode (mode) ? mode : ABModeCode::off;
+    return load;
+}
+
+void loadEngine (MirovaneFilter& engine, const StateEngineLoad& load)
+{
+    // setOption1 also keeps the value that a solo audition restores.
+    engine.setOption1 (load.optionValue[0], load.optionCode[0]);
+    engine.setOption2 (load.optionValue[1], load.optionCode[1]);
+    engine.setOption3 (load.optionValue[2], load.optionCode[2]);
+    engine.setOption4 (load.optionValue[3], load.optionCode[3]);
+    engine.setFilterTypeAndDifficulty (load.filterType, load.difficulty);
+}

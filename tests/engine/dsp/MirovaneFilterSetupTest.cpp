@@ -1,0 +1,411 @@
+#include "engine/dsp/EngineFixtures.h"
+
+#include <gtest/gtest.h>
+
+using lirn::test::Engine;
+
+namespace
+{
+double toGain (double dB) { return std::pow (10.0, dB / 20.0); }
+} // namespace
+
+TEST (MirovaneFilterSetup, FreshEngineIsNeutral)
+{
+    MirovaneFilter filter (1, 96000.0);
+    const auto s = filter.getSetup();
+    EXPECT_EQ (s.sampleRate, 44100.0); // the constructor's rate is not used
+    EXPECT_EQ (s.filterType, FilterType::none);
+    EXPECT_EQ (s.stereoLinked, 0);
+    EXPECT_FALSE (s.bypass);
+    EXPECT_EQ (s.delayLength, 11999);
+    EXPECT_EQ (s.ringLength, 22);
+    EXPECT_FLOAT_EQ (s.ringFrequency, 2000.0f);
+    EXPECT_FALSE (filter.isSoloActive());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (s.optionCode[i], 0);
+        EXPECT_EQ (s.optionValue[i], 0.0f);
+    }
+}
+
+TEST (MirovaneFilterSetup, DelayLengthAndLevel)
+{
+    struct Case
+    {
+        bool table;
+        int difficulty;
+        float ms;
+        float levelValue;
+        int code2;
+        int expectedLength;
+        double expectedLevel;
+    };
+
+    const Case cases[] = {
+        { true, 1, 0, 0, 0, 88, 0.8 },
+        { true, 2, 0, 0, 0, 44, 0.6 },
+        { true, 3, 0, 0, 0, 22, 0.5 },
+        { false, 1, 600.0f, 0, 0, 24575, 0.5 },                            // cut to the line, not 26460
+        { false, 1, 10.0f, -6.0f, OptionCode::levelInDecibels, 441, std::pow (10.0f, -6.0f / 20.0f) },
+        { false, 1, 10.0f, -6.0f, 3, 441, 0.5 },                           // any other code: fixed level
+        { false, 1, -5.0f, 0, 0, 0, 0.5 },                                 // negative delays become 0
+        { false, 1, std::nanf (""), 0, 0, 0, 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        if (c.table)
+            e.tableQuestion (FilterType::delay, c.difficulty);
+        else
+            e.optionQuestion (FilterType::delay, c.ms, c.levelValue, 0, 0, c.code2);
+
+        const auto s = e.setup();
+        EXPECT_EQ (s.delayLength, c.expectedLength) << "ms " << c.ms << " d " << c.difficulty;
+        EXPECT_NEAR (s.delayLevel, c.expectedLevel, 1e-7) << "ms " << c.ms << " d " << c.difficulty;
+    }
+}
+
+TEST (MirovaneFilterSetup, CoreOperationsSetTheirValues)
+{
+    struct Case
+    {
+        int op;
+        int difficulty;
+        int stereoLinked;
+        double coreGain; // 0: not checked
+    };
+
+    const Case cases[] = {
+        { CoreProcessId::midSum, 1, 1, 0 },
+        { CoreProcessId::sides, 1, 1, 0 },
+        { CoreProcessId::leftHeavy, 1, 1, 0.44617 },
+        { CoreProcessId::rightHeavy, 2, 1, 0.79407 },
+        { CoreProcessId::leftHeavy, 3, 1, 0.89110 },
+        { CoreProcessId::rightHeavy, 0, 1, 2.2413 },
+        { CoreProcessId::swapChannels, 1, 1, 0 },
+        { CoreProcessId::highPass, 1, 0, 0 },
+        { CoreProcessId::dynamics, 2, 1, 0 },
+        { CoreProcessId::dynamics, 0, 1, 0 },
+        { CoreProcessId::hiss, 1, 0, 0 },
+        { 15, 1, 0, 0 },
+        { -3, 1, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        e.tableQuestion (FilterType::coreOperation, c.difficulty, static_cast<float> (c.op));
+        const auto s = e.setup();
+        EXPECT_EQ (s.stereoLinked, c.stereoLinked) << "op " << c.op << " d " << c.difficulty;
+        if (c.coreGain != 0)
+        {
+            EXPECT_NEAR (s.coreGain, c.coreGain, 5e-5) << "op " << c.op << " d " << c.difficulty;
+        }
+    }
+}
+
+TEST (MirovaneFilterSetup, CoreLevelsComeFromTheirRows)
+{
+    struct Case
+    {
+        int op;
+        int difficulty;
+        double expectedGainDB;
+    };
+
+    const Case cases[] = {
+        { CoreProcessId::gain, 1, -8 },
+        { CoreProcessId::gain, 3, -2 },
+        { CoreProcessId::hiss, 1, -30 },
+        { CoreProcessId::hiss, 3, -42 },
+        { CoreProcessId::hum, 2, -24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        e.tableQuestion (FilterType::coreOperation, c.difficulty, static_cast<float> (c.op));
+        EXPECT_NEAR (e.setup().gain, toGain (c.expectedGainDB), 1e-9) << "op " << c.op;
+    }
+}
+
+TEST (MirovaneFilterSetup, CoreWithoutTableCodeChangesNothing)
+{
+    Engine e;
+    e.tableQuestion (FilterType::gain, 1); // gain -8 dB
+    e.filter->setOption1 (9.0f, 5);
+    e.filter->setFilterTypeAndDifficulty (FilterType::coreOperation, 3);
+    const auto s = e.setup();
+    EXPECT_EQ (s.stereoLinked, 0);
+    EXPECT_NEAR (s.gain, toGain (-8), 1e-9);
+}
+
+TEST (MirovaneFilterSetup, LimiterPerDifficulty)
+{
+    struct Case
+    {
+        int difficulty;
+        double knee, drive, attack, release, mode;
+    };
+
+    const Case cases[] = {
+        { 1, 0.017378, 3.1623, 0.56234, 0.00031623, 0 },
+        { 2, 0.031623, 1.9953, 0.30903, 0.00022387, 0 },
+        { 3, 1.2589, 1.5849, 0.12303, 0.00044668, 1 },
+        { 0, 0.017378, 3.1623, 0.56234, 0.00031623, 0 }, // no column: exactly the easy set-up
+        { 4, 0.017378, 3.1623, 0.56234, 0.00031623, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        e.tableQuestion (FilterType::limiting, c.difficulty);
+        const auto s = e.setup();
+        EXPECT_EQ (s.stereoLinked, 1);
+        EXPECT_NEAR (s.limitKnee / c.knee, 1.0, 1e-4) << "d " << c.difficulty;
+        EXPECT_NEAR (s.limitDrive / c.drive, 1.0, 1e-4) << "d " << c.difficulty;
+        EXPECT_NEAR (s.limitAttack / c.attack, 1.0, 1e-4) << "d " << c.difficulty;
+        EXPECT_NEAR (s.limitRelease / c.release, 1.0, 1e-4) << "d " << c.difficulty;
+        EXPECT_EQ (s.limitMode, c.mode);
+    }
+}
+
+TEST (MirovaneFilterSetup, DifficultyWithoutColumnKeepsEarlierCoefficients)
+{
+    Engine e;
+    e.tableQuestion (FilterType::gain, 1);
+    e.tableQuestion (FilterType::gain, 0);
+    EXPECT_NEAR (e.setup().gain, toGain (-8), 1e-9);
+    EXPECT_EQ (e.setup().filterType, FilterType::gain);
+    EXPECT_EQ (e.setup().difficulty, 0);
+
+    e.tableQuestion (FilterType::phase, 1);
+    EXPECT_NEAR (e.setup().phaseGain, toGain (-18), 1e-9);
+    e.tableQuestion (FilterType::phase, 4);
+    EXPECT_EQ (e.setup().phaseGain, 1.0);
+
+    // The peaking equaliser falls back to 4000 Hz, 6 dB, Q 0.667 rather than keeping old values.
+    Engine a, b;
+    a.tableQuestion (FilterType::equaliser, 0);
+    b.tableQuestion (FilterType::equaliser, 1);
+    EXPECT_NEAR (a.setup().a0, b.setup().a0, 1e-12);
+    EXPECT_NEAR (a.setup().b1, b.setup().b1, 1e-12);
+    EXPECT_NEAR (a.setup().wetGain, toGain (6) - 1, 1e-9);
+}
+
+TEST (MirovaneFilterSetup, UnknownTypeIsStoredAndPassesAudio)
+{
+    Engine e;
+    e.tableQuestion (FilterType::phase, 1);
+    e.tableQuestion (42, 1);
+    EXPECT_EQ (e.setup().filterType, 42);
+    EXPECT_EQ (e.setup().stereoLinked, 0);
+    EXPECT_EQ (e.pair (0.25f, -0.5f), std::make_pair (0.25f, -0.5f));
+}
+
+TEST (MirovaneFilterSetup, DistortionDrive)
+{
+    struct Case
+    {
+        bool table;
+        int difficulty;
+        float setting, oddFlag;
+        double amount, curve, makeup;
+        int odd;
+    };
+
+    const Case cases[] = {
+        { false, 1, 1, 1, 0.4, 128, 0.5, 1 },
+        { false, 1, 10, 1, 0.1, 32, 0.91, 1 },
+        { false, 1, 10, 0, 0.1, 32, 1.0, 0 },
+        { true, 1, 0, 0, 0.4, 64, 0.5, 1 },
+        { true, 2, 0, 0, 0.2, 64, 0.707, 1 },
+        { true, 3, 0, 0, 0.1, 64, 1.0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        if (c.table)
+            e.tableQuestion (FilterType::distortion, c.difficulty);
+        else
+            e.optionQuestion (FilterType::distortion, c.setting, c.oddFlag);
+        const auto s = e.setup();
+        EXPECT_NEAR (s.driveAmount, c.amount, 1e-6);
+        EXPECT_NEAR (s.driveCurve, c.curve, 1e-9);
+        EXPECT_NEAR (s.driveMakeup, c.makeup, 1e-9);
+        EXPECT_EQ (s.driveOdd, c.odd);
+    }
+}
+
+TEST (MirovaneFilterSetup, CompressorTimingHalvesInTheGivenTimes)
+{
+    const double rate = 48000.0;
+    Engine e (rate);
+    e.tableQuestion (FilterType::compression, 1); // -24 dB, 4:1, 100 us, 125 ms, +6 dB
+    auto s = e.setup();
+    EXPECT_EQ (s.stereoLinked, 1);
+    EXPECT_NEAR (s.compThreshold, toGain (-24), 1e-9);
+    EXPECT_NEAR (s.compSlope, 0.75, 1e-12);
+    EXPECT_NEAR (s.compMakeup, toGain (6), 1e-9);
+    // After attack-time samples the envelope has covered half of the distance; the release halves it.
+    EXPECT_NEAR (std::pow (1.0 - s.compAttackCoef, 100e-6 * rate), 0.5, 1e-6);
+    EXPECT_NEAR (std::pow (1.0 - s.compReleaseCoef, 0.125 * rate), 0.5, 1e-6);
+
+    e.optionQuestion (FilterType::compression, 4.0f, -24.0f, 50.0f, 300.0f);
+    s = e.setup();
+    EXPECT_NEAR (s.compMakeup, toGain (std::sqrt (18.0)), 1e-6);
+    EXPECT_NEAR (std::pow (1.0 - s.compAttackCoef, 50e-6 * rate), 0.5, 1e-6);
+    EXPECT_NEAR (std::pow (1.0 - s.compReleaseCoef, 0.3 * rate), 0.5, 1e-6);
+}
+
+TEST (MirovaneFilterSetup, BitDepthFromTableOrOptions)
+{
+    Engine e;
+    e.tableQuestion (FilterType::bitDepth, 1);
+    EXPECT_EQ (e.setup().bits, 4);
+    EXPECT_EQ (e.setup().ditherOn, 1);
+    e.tableQuestion (FilterType::bitDepth, 3);
+    EXPECT_EQ (e.setup().bits, 12);
+    EXPECT_EQ (e.setup().ditherOn, 0);
+    e.optionQuestion (FilterType::bitDepth, 6.9f, 1.0f);
+    EXPECT_EQ (e.setup().bits, 6);
+    EXPECT_EQ (e.setup().ditherOn, 1);
+}
+
+TEST (MirovaneFilterSetup, RingingEqualiserKeepsTheBiquad)
+{
+    Engine e;
+    e.tableQuestion (FilterType::equaliser, 2);
+    const auto before = e.setup();
+    e.optionQuestion (FilterType::equaliser, 1000.0f, 6.0f, 2.0f, 2.0f);
+    const auto after = e.setup();
+    EXPECT_EQ (after.ringFrequency, 1000.0f);
+    EXPECT_EQ (after.ringLength, 44);
+    EXPECT_EQ (after.a0, before.a0);
+    EXPECT_EQ (after.b1, before.b1);
+    EXPECT_EQ (after.b2, before.b2);
+}
+
+TEST (MirovaneFilterSetup, FindRootFromFc)
+{
+    struct Case
+    {
+        double rate;
+        float frequency;
+        int length;
+    };
+
+    const Case cases[] = {
+        { 44100, 2000, 22 },
+        { 44100, 10000, 17 },   // 4.41 x 4
+        { 44100, 50, 441 },     // 882 halved
+        { 44100, 1000, 44 },
+        { 48000, 94, 510 },
+        { 44100, 40000, 512 },  // nothing up to x9 reaches 17
+        { 44100, 1, 512 },      // nothing down to /9 falls to 512
+        { 44100, 0, 512 },
+        { 44100, std::nanf (""), 512 },
+        { 44100, -100, 512 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MirovaneFilter::FindRootFromFc (c.rate, c.frequency), c.length) << c.rate << " / " << c.frequency;
+}
+
+TEST (MirovaneFilterSetup, AuditionSequences)
+{
+    {
+        Engine e;
+        e.tableQuestion (FilterType::gain, 1);
+        e.filter->setFilterTypeForSolo (FilterType::distortion);
+        e.filter->setFilterTypeForSolo (FilterType::compression);
+        e.filter->restoreFilterTypeAfterSolo();
+        // The second audition saved the first one's type.
+        EXPECT_EQ (e.setup().filterType, FilterType::distortion);
+        EXPECT_FALSE (e.filter->isSoloActive());
+    }
+    {
+        Engine e;
+        e.tableQuestion (FilterType::gain, 1);
+        e.filter->setFilterTypeForSolo (FilterType::phase);
+        EXPECT_EQ (e.setup().stereoLinked, 1);
+        e.filter->restoreFilterOption1AfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::phase);
+        EXPECT_FALSE (e.filter->isSoloActive());
+        e.filter->restoreFilterTypeAfterSolo(); // nothing left to restore
+        EXPECT_EQ (e.setup().filterType, FilterType::phase);
+    }
+    {
+        Engine e;
+        e.filter->setOption1 (250.0f, 3);
+        e.filter->setFilterTypeAndDifficulty (FilterType::lowPass, 1);
+        e.filter->setFilterOption1ForSolo (4000.0f);
+        EXPECT_EQ (e.setup().optionValue[0], 4000.0f);
+        e.filter->restoreFilterOption1AfterSolo();
+        EXPECT_EQ (e.setup().optionValue[0], 250.0f);
+        EXPECT_EQ (e.setup().optionCode[0], 3);
+    }
+    {
+        Engine e; // restores without an audition do nothing
+        e.tableQuestion (FilterType::gain, 2);
+        e.filter->restoreFilterTypeAfterSolo();
+        e.filter->restoreFilterOption1AfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::gain);
+        EXPECT_EQ (e.setup().optionValue[0], 0.0f);
+    }
+}
+
+TEST (MirovaneFilterSetup, SampleRateChangeRedesignsOnlyTheOptionLowPass)
+{
+    Engine lowPass (44100.0), highPass (44100.0), reference (48000.0);
+    lowPass.optionQuestion (FilterType::lowPass, 1000.0f);
+    highPass.optionQuestion (FilterType::highPass, 1000.0f);
+    reference.optionQuestion (FilterType::lowPass, 1000.0f);
+    const auto highBefore = highPass.setup();
+
+    lowPass.filter->setSampleRate (48000.0);
+    highPass.filter->setSampleRate (48000.0);
+
+    EXPECT_DOUBLE_EQ (lowPass.setup().a0, reference.setup().a0);
+    EXPECT_DOUBLE_EQ (lowPass.setup().b1, reference.setup().b1);
+    EXPECT_EQ (highPass.setup().a0, highBefore.a0);
+    EXPECT_EQ (highPass.setup().b1, highBefore.b1);
+    EXPECT_EQ (highPass.setup().sampleRate, 48000.0);
+}
+
+TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
+{
+    MirovaneFilter filter (1, 44100.0);
+    const auto before = filter.getDifficultyTable();
+    filter.setGainDB (-6.0f, 0);
+    filter.setGainDB (-6.0f, 4);
+    filter.setEQ (100.0f, 1.0f, 1.0f, -1);
+    const auto after = filter.getDifficultyTable();
+    for (int d = 0; d < 4; ++d)
+    {
+        EXPECT_EQ (after.gainDB[d], before.gainDB[d]);
+        EXPECT_EQ (after.eq[d][0], before.eq[d][0]);
+    }
+
+    filter.setGainDB (-6.0f, 2);
+    filter.setOption1 (0.0f, OptionCode::useDifficultyTable);
+    filter.setFilterTypeAndDifficulty (FilterType::gain, 2);
+    EXPECT_NEAR (filter.getSetup().gain, toGain (-6), 1e-9);
+}
+
+TEST (MirovaneFilterSetup, PeakingWithoutFrequencyOrQChangesNothing)
+{
+    Engine e;
+    e.tableQuestion (FilterType::lowPass, 2);
+    const auto before = e.setup();
+    e.optionQuestion (FilterType::equaliser, 0.0f, 6.0f, 0.0f, 0.0f);
+    const auto after = e.setup();
+    EXPECT_EQ (after.filterType, FilterType::equaliser);
+    EXPECT_EQ (after.a0, before.a0);
+    EXPECT_EQ (after.a1, before.a1);
+    EXPECT_EQ (after.b2, before.b2);
+    EXPECT_EQ (after.wetGain, before.wetGain);
+    EXPECT_EQ (after.biquadReset, before.biquadReset); // the filter memory is kept too
+}

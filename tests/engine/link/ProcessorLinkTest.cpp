@@ -1,0 +1,376 @@
+#include "engine/link/LinkTestSupport.h"
+#include "engine/ProcessorTestSupport.h"
+#include "engine/state/Presets.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using namespace lirntest;
+
+/** Link values as the editor's writers fill them. */
+struct Values
+{
+    float v[LinkMessage::size] {};
+
+    explicit Values (int type, float number)
+    {
+        v[LinkField::sentinel] = kLinkMessageSentinel;
+        v[LinkField::type] = static_cast<float> (type);
+        v[LinkField::number] = number;
+    }
+
+    Values& to (int channel)
+    {
+        v[channel] = 1.0f;
+        return *this;
+    }
+
+    Values& set (int field, float value)
+    {
+        v[field] = value;
+        return *this;
+    }
+};
+
+void setParameter (juce::AudioParameterFloat* p, float value)
+{
+    p->setValueNotifyingHost (value);
+}
+
+float stored (juce::AudioProcessorParameter* p)
+{
+    return p->getValue();
+}
+
+/** A master (channel 9, the first to listen, so it holds the first port) and slaves on channels
+    1 to n, each a whole processor with its own preferences folder.
+*/
+class ProcessorsOverLoopback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
+        ASSERT_EQ ((*master)->getLinkPort(), LinkSettings::get().basePort);
+        setParameter ((*master)->channelid, 1.0f);
+        (*master)->isMaster = true;
+
+        for (int channel = 1; channel <= 3; ++channel)
+        {
+            slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+            setParameter ((*slaves.back())->channelid, channel / 9.0f);
+            setParameter ((*slaves.back())->difficulty, 2.0f / 9.0f);
+        }
+
+        setParameter ((*master)->numslaves, 3.0f / 9.0f);
+        ASSERT_TRUE (pumpUntil ([this] { return connected (4); }));
+    }
+
+    bool connected (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (! (*master)->isLinkConnected (i))
+                return false;
+        return true;
+    }
+
+    LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
+    LirnAudioProcessor& theMaster() { return **master; }
+
+    std::vector<LirnAudioProcessor*> everyone()
+    {
+        std::vector<LirnAudioProcessor*> all { &theMaster() };
+        for (auto& s : slaves)
+            all.push_back (&**s);
+        return all;
+    }
+
+    /** Sends from the master and waits until every instance holds the message's number. */
+    void send (const Values& values)
+    {
+        theMaster().sendMesssages (values.v);
+        const float number = values.v[LinkField::number];
+        ASSERT_TRUE (pumpUntil ([this, number]
+                                {
+                                    for (auto* p : everyone())
+                                        if (p->lastMessageNumber != number)
+                                            return false;
+                                    return true;
+                                }));
+    }
+
+    std::unique_ptr<PreparedProcessor> master;
+    std::vector<std::unique_ptr<PreparedProcessor>> slaves;
+};
+
+TEST_F (ProcessorsOverLoopback, QuestionReachesItsChannelAndClearsTheOthers)
+{
+    // Every instance first gets a gain question, so "cleared" is visible.
+    send (Values (LinkMessageType::question, 1).to (1).to (2).to (3).to (9).set (LinkField::effectType, FilterType::gain).set (LinkField::code, 1).set (14, 0).set (15, OptionCode::useDifficultyTable));
+
+    send (Values (LinkMessageType::question, 2)
+              .to (3)
+              .set (LinkField::effectType, FilterType::lowPass)
+              .set (LinkField::code, 3)
+              .set (14, 1200.0f)
+              .set (15, 2.0f));
+
+    auto& target = slave (3);
+    EXPECT_EQ (target.activeEffect.load(), FilterType::lowPass);
+    EXPECT_EQ (target.leftFilter->getSetup().filterType, FilterType::lowPass);
+    EXPECT_EQ (target.rightFilter->getSetup().filterType, FilterType::lowPass);
+    // Its own difficulty parameter is Medium: not Follow Master, so the master's 3 is not used.
+    EXPECT_EQ (target.leftFilter->getSetup().difficulty, 2);
+    EXPECT_EQ (target.MasterDiff, 2);
+    EXPECT_EQ (target.leftFilter->getSetup().optionValue[0], 1200.0f);
+    EXPECT_EQ (target.leftFilter->getSetup().optionCode[0], 2);
+    EXPECT_NEAR (stored (target.option1), 2.0f / 16.0f, 0.005f);
+    EXPECT_NEAR (stored (target.filter), FilterType::lowPass / 16.0f, 0.005f);
+
+    for (auto* other : { &slave (1), &slave (2), &theMaster() })
+    {
+        EXPECT_EQ (other->activeEffect.load(), 0);
+        EXPECT_EQ (other->leftFilter->getSetup().filterType, 0);
+        // Their option slots keep the earlier question's values.
+        EXPECT_EQ (other->leftFilter->getSetup().optionCode[0], OptionCode::useDifficultyTable);
+    }
+}
+
+TEST_F (ProcessorsOverLoopback, FollowMasterTakesTheMastersDifficulty)
+{
+    setParameter (slave (2).difficulty, 4.0f / 9.0f);
+    send (Values (LinkMessageType::question, 1).to (2).set (LinkField::effectType, FilterType::gain).set (LinkField::code, 3).set (15, OptionCode::useDifficultyTable));
+    EXPECT_EQ (slave (2).leftFilter->getSetup().difficulty, 3);
+    EXPECT_EQ (slave (2).MasterDiff, 3);
+}
+
+TEST_F (ProcessorsOverLoopback, SoloOfAnOptionValueOnlyWhereTheChannelMatches)
+{
+    send (Values (LinkMessageType::question, 1).to (1).to (2).to (3).set (LinkField::effectType, FilterType::lowPass).set (14, 500.0f).set (15, 3.0f));
+    send (Values (LinkMessageType::soloAudition, 2).set (LinkField::soloOn, 1).set (LinkField::soloValue, 4000.0f).set (LinkField::soloChannel, 2).set (LinkField::soloType, kLinkSoloOption1));
+
+    EXPECT_EQ (slave (2).leftFilter->getSetup().optionValue[0], 4000.0f);
+    EXPECT_TRUE (slave (2).leftFilter->isSoloActive());
+    EXPECT_EQ (slave (1).leftFilter->getSetup().optionValue[0], 500.0f);
+    EXPECT_EQ (slave (3).rightFilter->getSetup().optionValue[0], 500.0f);
+
+    send (Values (LinkMessageType::soloAudition, 3).set (LinkField::soloType, kLinkSoloOption1));
+    EXPECT_EQ (slave (2).leftFilter->getSetup().optionValue[0], 500.0f);
+    EXPECT_FALSE (slave (2).leftFilter->isSoloActive());
+}
+
+TEST_F (ProcessorsOverLoopback, BypassABModeAndDebugLevel)
+{
+    send (Values (LinkMessageType::channelBypass, 1).to (2).set (LinkField::bypass, 1));
+    EXPECT_TRUE (slave (2).leftFilter->getSetup().bypass);
+    EXPECT_TRUE (slave (2).rightFilter->getSetup().bypass);
+    EXPECT_FALSE (slave (1).leftFilter->getSetup().bypass);
+
+    send (Values (LinkMessageType::abMode, 2).to (1).to (2).to (3).to (9).set (LinkField::code, 4003));
+    send (Values (LinkMessageType::debugLevel, 3).to (1).to (2).to (3).to (9).set (LinkField::code, 9002));
+    for (auto* p : everyone())
+    {
+        EXPECT_EQ (p->abMode.load(), 4003);
+        EXPECT_EQ (p->abIntervalSamples.load(), 96000);
+        EXPECT_EQ (p->debugLevel.load(), 9002);
+    }
+
+    // Repeated numbers are dropped; 5, 6, 5 are all taken.
+    send (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9001));
+    theMaster().sendMesssages (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9003).v);
+    send (Values (LinkMessageType::debugLevel, 6).set (LinkField::code, 9000));
+    EXPECT_EQ (slave (1).debugLevel.load(), 9000);
+    send (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9003));
+    EXPECT_EQ (slave (1).debugLevel.load(), 9003);
+}
+
+TEST_F (ProcessorsOverLoopback, OnlyTheMasterSendsAndLoweringTheCountKeepsConnections)
+{
+    // A slave's sendMesssages does nothing.
+    slave (1).sendMesssages (Values (LinkMessageType::debugLevel, 40).set (LinkField::code, 9001).v);
+    pumpFor (100);
+    EXPECT_EQ (slave (2).debugLevel.load(), 9000);
+
+    setParameter (theMaster().numslaves, 1.0f / 9.0f);
+    pumpFor (200);
+    EXPECT_TRUE (connected (4));
+    send (Values (LinkMessageType::debugLevel, 7).set (LinkField::code, 9001));
+    EXPECT_EQ (slave (3).debugLevel.load(), 9001);
+}
+
+TEST_F (ProcessorsOverLoopback, DroppedSlaveIsReachedAgainAfterItReturns)
+{
+    const int port = slave (3).getLinkPort();
+    slaves.pop_back();
+    ASSERT_TRUE (pumpUntil ([this] { return ! (*master)->isLinkConnected (3); }));
+
+    slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+    ASSERT_EQ (slave (3).getLinkPort(), port);
+    setParameter (slave (3).channelid, 3.0f / 9.0f);
+    ASSERT_TRUE (pumpUntil ([this] { return connected (4); }));
+    send (Values (LinkMessageType::debugLevel, 8).set (LinkField::code, 9002));
+    EXPECT_EQ (slave (3).debugLevel.load(), 9002);
+}
+
+TEST_F (ProcessorsOverLoopback, RestoringASlaveStateClosesTheMastersConnections)
+{
+    juce::MemoryBlock blob;
+    slave (1).getStateInformation (blob);
+    theMaster().setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FALSE (theMaster().isMaster.load());
+    EXPECT_FALSE (connected (1));
+}
+
+TEST_F (ProcessorsOverLoopback, QuestionsWhileAudioRunsConcurrency)
+{
+    // Audio blocks run on another thread while questions and A/B modes arrive.
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, 64);
+                           juce::MidiBuffer midi;
+                           while (! stop.load())
+                           {
+                               for (int i = 0; i < 64; ++i)
+                                   buffer.setSample (0, i, 0.25f), buffer.setSample (1, i, -0.25f);
+                               slave (2).processBlock (buffer, midi);
+                               for (int i = 0; i < 64; ++i)
+                                   if (! std::isfinite (buffer.getSample (0, i)))
+                                       finite = false;
+                           }
+                       });
+
+    for (int n = 1; n <= 60; ++n)
+    {
+        if (n % 10 == 0)
+            send (Values (LinkMessageType::abMode, (float) n).to (2).set (LinkField::code, 4002.0f + (n / 10) % 4));
+        else
+            send (Values (LinkMessageType::question, (float) n).to (2).set (LinkField::effectType, (float) (n % 12)).set (LinkField::code, 1 + n % 3).set (15, OptionCode::useDifficultyTable).set (14, (float) (n % 15)));
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (finite.load());
+}
+} // namespace
+
+TEST (ProcessorState, RoundTripIntoAFreshProcessor)
+{
+    PreparedProcessor source (2, 2, 44100.0, 64), target (2, 2, 44100.0, 64);
+    source->Attempts = 12;
+    source->CorrectResponses = 7;
+    source->gainScheme = 1003;
+    source->ChannelEnabled[4] = 0;
+    setParameter (source->channelid, 9.0f / 9.0f);
+    setParameter (source->schema, 5.0f / 9.0f);
+    source->abMode = 4005;
+    for (auto* e : { source->leftFilter.get(), source->rightFilter.get() })
+    {
+        e->setOption1 (1234.5f, OptionCode::useDifficultyTable);
+        e->setOption2 (-7.25f, 1);
+    }
+
+    juce::MemoryBlock blob;
+    source->getStateInformation (blob);
+    target->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (target->Attempts, 12);
+    EXPECT_EQ (target->CorrectResponses, 7);
+    EXPECT_EQ (target->gainScheme, 1003);
+    EXPECT_EQ (target->ChannelEnabled[4], 0);
+    EXPECT_TRUE (target->isMaster.load());
+    EXPECT_EQ (target->getChannel(), 9);
+    EXPECT_NEAR (stored (target->schema), 5.0f / 9.0f, 0.006f);
+    // The exact A/B code and option values survive, which the 0.01 parameter step alone would lose.
+    EXPECT_EQ (target->abMode.load(), 4005);
+    EXPECT_EQ (target->leftFilter->getSetup().optionValue[0], 1234.5f);
+    EXPECT_EQ (target->leftFilter->getSetup().optionCode[0], OptionCode::useDifficultyTable);
+    EXPECT_EQ (target->rightFilter->getSetup().optionValue[1], -7.25f);
+    EXPECT_EQ (target->activeEffect.load(), 0); // heard only from the next question
+
+    // A second restore changes fields and parameters but leaves the engines alone.
+    target->leftFilter->setOption1 (1.0f, 5);
+    target->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (target->leftFilter->getSetup().optionValue[0], 1.0f);
+}
+
+TEST (ProcessorState, DamagedBlobsChangeNothing)
+{
+    PreparedProcessor source (2, 2, 44100.0, 64), target (2, 2, 44100.0, 64);
+    source->Attempts = 99;
+    juce::MemoryBlock blob;
+    source->getStateInformation (blob);
+
+    const std::vector<juce::MemoryBlock> damaged = {
+        juce::MemoryBlock (blob.getData(), blob.getSize() / 2),
+        juce::MemoryBlock ("not a state at all", 18),
+        juce::MemoryBlock(),
+    };
+
+    for (const auto& bad : damaged)
+    {
+        target->setStateInformation (bad.getData(), (int) bad.getSize());
+        EXPECT_EQ (target->Attempts, 0);
+        EXPECT_FALSE (target->isMaster.load());
+    }
+
+    // Still the first restore: a good blob afterwards loads the engines.
+    target->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (target->Attempts, 99);
+}
+
+TEST (ProcessorPrograms, PresetsOnlyThroughTheVst2ProgramInterface)
+{
+    PreparedProcessor p (2, 2, 44100.0, 64);
+    EXPECT_EQ (p->getNumPrograms(), 1); // neither VST3 nor the standalone offers them
+    EXPECT_EQ (p->getProgramName (0), juce::String (getExercisePresetName (0)));
+    EXPECT_EQ (p->getProgramName (40), juce::String());
+
+    p->setCurrentProgram (3);
+    EXPECT_EQ (p->getCurrentProgram(), 3);
+    EXPECT_NEAR (stored (p->schema), getExercisePreset (3)->exercise / 9.0f, 0.006f);
+    EXPECT_NEAR (stored (p->difficulty), 1.0f / 9.0f, 0.006f);
+    EXPECT_EQ (p->Questions, getExercisePreset (3)->questions);
+    EXPECT_FALSE (p->editorFlags.presetPending.load()); // no editor open: nothing flagged
+
+    p->setCurrentProgram (77);
+    EXPECT_EQ (p->getCurrentProgram(), 77);
+    EXPECT_EQ (p->Questions, 10);
+}
+
+TEST (ProcessorState, StandaloneStaysAnEasyMasterAfterEveryRestore)
+{
+    ScopedPreferencesFolder prefs;
+    LirnAudioProcessor slaveInstance;
+    setParameter (slaveInstance.channelid, 4.0f / 9.0f);
+    setParameter (slaveInstance.numslaves, 3.0f / 9.0f);
+    setParameter (slaveInstance.difficulty, 3.0f / 9.0f);
+    juce::MemoryBlock slaveBlob;
+    slaveInstance.getStateInformation (slaveBlob);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    LirnAudioProcessor standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    // Before any saved state the standalone program is not yet the master.
+    EXPECT_FALSE (standalone.isMaster.load());
+
+    // A state that names channel 4: the master role follows the stored channel, then the
+    // standalone program forces channel 9, no slaves and Easy.
+    standalone.setStateInformation (slaveBlob.getData(), (int) slaveBlob.getSize());
+    EXPECT_FALSE (standalone.isMaster.load());
+    EXPECT_EQ (standalone.getChannel(), 9);
+    EXPECT_EQ (standalone.getSlaveCount(), 0);
+    EXPECT_NEAR (stored (standalone.difficulty), 1.0f / 9.0f, 0.006f);
+
+    // What it saves names channel 9, so its next start makes it the master.
+    juce::MemoryBlock ownBlob;
+    standalone.getStateInformation (ownBlob);
+    standalone.setStateInformation (ownBlob.getData(), (int) ownBlob.getSize());
+    EXPECT_TRUE (standalone.isMaster.load());
+}
