@@ -40,3 +40,11 @@ struct EditorFlags
     std::atomic<bool> presetPending { false };
     std::atomic<int> presetQuestions { 0 }, presetSchema { 0 }, presetSubScheme { 0 };
 };
+
+/** What a saved state asks of the open editor: the index of its open tab. */
+class OpenTabSource
+{
+public:
+    virtual ~OpenTabSource() = default;
+    virtual int getOpenTabIndex() const = 0;
+};

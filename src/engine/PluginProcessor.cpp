@@ -29,24 +29,6 @@ private:
     const float exactDefault;
 };
 
-/** The stored value, 0 to 1 (the float parameter keeps its own getValue private). */
-float valueOf (const juce::AudioParameterFloat* parameter)
-{
-    return static_cast<const juce::AudioProcessorParameter*> (parameter)->getValue();
-}
-
-/** Writes a parameter and tells the host, as the editor and the link do. */
-void setNotifying (juce::AudioParameterFloat* parameter, float value)
-{
-    auto* base = static_cast<juce::AudioProcessorParameter*> (parameter);
-    base->setValue (value);
-    base->sendValueChangedMessageToListeners (base->getValue());
-}
-
-int roundedTimes (const juce::AudioParameterFloat* parameter, double factor)
-{
-    return juce::roundToInt (static_cast<double> (valueOf (parameter)) * factor);
-}
 } // namespace
 
 LirnAudioProcessor::LirnAudioProcessor()
@@ -107,20 +89,48 @@ void LirnAudioProcessor::addParameters()
         return p;
     };
 
-    difficulty = add ("difficulty", "Difficulty", standalone ? 1.0f / 9.0f : 4.0f / 9.0f);
-    schema = add ("schema", "Schema", 2.0f / 9.0f);
-    channelid = add ("channelid", "ChannelID", standalone ? 9.0f / 9.0f : 1.0f / 9.0f);
-    numslaves = add ("numslaves", "NumChannels", 0.0f);
-    abInterval = add ("abInterval", "ABInterval", 0.4001f);
-    filter = add ("filter", "Filter", 0.0f);
-    option1 = add ("option1", "Option1", 0.0f);
-    option2 = add ("option2", "Option2", 0.0f);
-    option3 = add ("option3", "Option3", 0.0f);
-    option4 = add ("option4", "Option4", 0.0f);
-    option1Value = add ("option1Value", "Option1Value", 0.0f);
-    option2Value = add ("option2Value", "Option2Value", 0.0f);
-    option3Value = add ("option3Value", "Option3Value", 0.0f);
-    option4Value = add ("option4Value", "Option4Value", 0.0f);
+    for (int i = 0; i < LirnParameter::count; ++i)
+    {
+        const auto& row = LirnParameter::row (static_cast<LirnParameter::Index> (i));
+        parameterList[(size_t) i] = add (row.id, row.name, standalone ? row.standaloneDefault : row.defaultValue);
+    }
+
+    using P = LirnParameter::Index;
+    difficulty = parameterAt (P::difficulty);
+    schema = parameterAt (P::schema);
+    channelid = parameterAt (P::channelid);
+    numslaves = parameterAt (P::numslaves);
+    abInterval = parameterAt (P::abInterval);
+    filter = parameterAt (P::filter);
+    option1 = parameterAt (P::option1);
+    option2 = parameterAt (P::option2);
+    option3 = parameterAt (P::option3);
+    option4 = parameterAt (P::option4);
+    option1Value = parameterAt (P::option1Value);
+    option2Value = parameterAt (P::option2Value);
+    option3Value = parameterAt (P::option3Value);
+    option4Value = parameterAt (P::option4Value);
+}
+
+float LirnAudioProcessor::getParameterValue (LirnParameter::Index index) const noexcept
+{
+    // The float parameter keeps its own getValue private.
+    return static_cast<const juce::AudioProcessorParameter*> (parameterAt (index))->getValue();
+}
+
+void LirnAudioProcessor::setParameterNotifying (LirnParameter::Index index, float value)
+{
+    auto* base = static_cast<juce::AudioProcessorParameter*> (parameterAt (index));
+    base->setValue (value);
+    base->sendValueChangedMessageToListeners (base->getValue());
+}
+
+int LirnAudioProcessor::getABModeCode() const noexcept
+{
+    const int mode = abMode.load();
+    if (LirnParameter::agreesWith (LirnParameter::abInterval, mode, getParameterValue (LirnParameter::abInterval)))
+        return mode;
+    return getParameterCode (LirnParameter::abInterval);
 }
 
 void LirnAudioProcessor::syncDSPToPrefs()
@@ -142,6 +152,10 @@ void LirnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
 
     leftFilter->setSampleRate (sampleRate);
     rightFilter->setSampleRate (sampleRate);
+
+    // A mode restored or received before the host gave this rate switches at the new rate.
+    if (sampleRate != abIntervalRate.load() && ABSwitching::intervalForMode (abMode.load(), 1) > 0)
+        restartABSwitching (sampleRate);
 
     // Decoded once: the engines play the table at any rate by index stepping.
     if (humSample != nullptr)
@@ -255,7 +269,13 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void LirnAudioProcessor::resetABSwitching()
 {
-    const auto interval = ABSwitching::intervalForMode (abMode.load(), static_cast<int> (getSampleRate()));
+    restartABSwitching (getSampleRate());
+}
+
+void LirnAudioProcessor::restartABSwitching (double rate)
+{
+    abIntervalRate = rate;
+    const auto interval = ABSwitching::intervalForMode (abMode.load(), static_cast<int> (rate));
 
     // Shown at once; the audio thread adopts the restart at its next block.
     abCounter = 0;
@@ -285,17 +305,6 @@ void LirnAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-int LirnAudioProcessor::getSlaveCount() const
-{
-    const float v = valueOf (numslaves);
-    return v > 0.99f ? 0 : juce::jmax (0, roundedTimes (numslaves, 9.0));
-}
-
-int LirnAudioProcessor::getChannel() const
-{
-    return roundedTimes (channelid, 9.0);
-}
-
 void LirnAudioProcessor::sendMesssages (const float* values)
 {
     if (values == nullptr || ! isMaster.load())
@@ -306,7 +315,7 @@ void LirnAudioProcessor::sendMesssages (const float* values)
 
 void LirnAudioProcessor::receiveLinkMessage (const LinkMessage& message)
 {
-    const LinkInstance me { getChannel(), roundedTimes (difficulty, 9.0), abMode.load() };
+    const LinkInstance me { getChannel(), getDifficultyCode(), abMode.load() };
     const auto receipt = linkReceiver.receive (message, me, *leftFilter, *rightFilter);
 
     if (! receipt.accepted)
@@ -321,15 +330,16 @@ void LirnAudioProcessor::receiveLinkMessage (const LinkMessage& message)
 
 void LirnAudioProcessor::applyLinkReceipt (const LinkReceipt& receipt)
 {
-    juce::AudioParameterFloat* const optionCodes[] = { option1, option2, option3, option4 };
-    juce::AudioParameterFloat* const optionValues[] = { option1Value, option2Value, option3Value, option4Value };
-
-    for (size_t k = 0; k < receipt.options.size(); ++k)
+    for (int k = 0; k < (int) receipt.options.size(); ++k)
     {
-        if (const auto& write = receipt.options[k])
+        if (const auto& write = receipt.options[(size_t) k])
         {
-            setNotifying (optionCodes[k], static_cast<float> (write->code) / 16.0f);
-            setNotifying (optionValues[k], write->value / 100000.0f);
+            setParameterCode (LirnParameter::optionCode (k), write->code);
+            setParameterCode (LirnParameter::optionValue (k), write->value);
+
+            const std::lock_guard<std::mutex> lock (questionValuesLock);
+            questionValues.optionCode[k] = write->code;
+            questionValues.optionValue[k] = write->value;
         }
     }
 
@@ -337,7 +347,7 @@ void LirnAudioProcessor::applyLinkReceipt (const LinkReceipt& receipt)
         activeEffect = *receipt.activeEffect;
 
     if (receipt.filterCode)
-        setNotifying (filter, static_cast<float> (*receipt.filterCode) / 16.0f);
+        setParameterCode (LirnParameter::filter, *receipt.filterCode);
 
     if (receipt.masterDiff)
         MasterDiff = *receipt.masterDiff;
@@ -345,7 +355,7 @@ void LirnAudioProcessor::applyLinkReceipt (const LinkReceipt& receipt)
     if (receipt.abMode)
     {
         abMode = *receipt.abMode;
-        setNotifying (abInterval, static_cast<float> (*receipt.abMode) / 10000.0f);
+        setParameterCode (LirnParameter::abInterval, *receipt.abMode);
         resetABSwitching();
     }
 
@@ -391,8 +401,8 @@ void LirnAudioProcessor::setCurrentProgram (int index)
 
     if (change.inRange)
     {
-        setNotifying (schema, static_cast<float> (change.exercise) / 9.0f);
-        setNotifying (difficulty, 1.0f / 9.0f);
+        setParameterCode (LirnParameter::schema, change.exercise);
+        setParameterCode (LirnParameter::difficulty, DifficultyCode::easy);
     }
 
     // The engines are not touched: the editor draws the next question with the new settings.
@@ -404,75 +414,187 @@ const juce::String LirnAudioProcessor::getProgramName (int index) { return getEx
 void LirnAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
-void LirnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+PluginStateData LirnAudioProcessor::captureState()
 {
-    // The open tab is copied into TabSelected here once the quiz editor exists.
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
     PluginStateData state;
     state.quiz = *this;
 
-    auto& p = state.parameters;
-    p.channelid = valueOf (channelid);
-    p.numslaves = valueOf (numslaves);
-    p.difficulty = valueOf (difficulty);
-    p.schema = valueOf (schema);
-    p.abInterval = valueOf (abInterval);
-    p.filter = valueOf (filter);
+    // The open tab travels with the state.
+    if (auto* editor = dynamic_cast<const OpenTabSource*> (getActiveEditor()))
+        state.quiz.TabSelected = editor->getOpenTabIndex();
 
-    const juce::AudioParameterFloat* const codes[] = { option1, option2, option3, option4 };
-    const juce::AudioParameterFloat* const values[] = { option1Value, option2Value, option3Value, option4Value };
-    const auto engine = leftFilter->getSetup();
+    auto& p = state.parameters;
+    using P = LirnParameter::Index;
+    p.channelid = getParameterValue (P::channelid);
+    p.numslaves = getParameterValue (P::numslaves);
+    p.difficulty = getParameterValue (P::difficulty);
+    p.schema = getParameterValue (P::schema);
+    p.abInterval = getParameterValue (P::abInterval);
+    p.filter = getParameterValue (P::filter);
 
     for (int k = 0; k < 4; ++k)
     {
-        p.option[k] = valueOf (codes[k]);
-        p.optionValue[k] = valueOf (values[k]);
-        // The parameters' 0.01 step loses the exact codes and values; the blob keeps them too.
-        state.exact.optionCode[k] = engine.optionCode[k];
-        state.exact.optionValue[k] = engine.optionValue[k];
+        p.option[k] = getParameterValue (LirnParameter::optionCode (k));
+        p.optionValue[k] = getParameterValue (LirnParameter::optionValue (k));
+    }
+
+    {
+        // The question's own values, not an audition that may be playing now.
+        const std::lock_guard<std::mutex> lock (questionValuesLock);
+        state.exact = questionValues;
     }
 
     state.exact.abMode = abMode.load();
-    writePluginState (state, destData);
+    return state;
+}
+
+void LirnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const auto state = captureState();
+        {
+            const std::lock_guard<std::mutex> lock (stateLock);
+            stateSnapshot = state;
+        }
+        writePluginState (state, destData);
+        return;
+    }
+
+    // Another thread: the quiz state is the message thread's. A restore still on its way there
+    // is the newest state; otherwise ask the message thread for a fresh copy, and fall back to
+    // the last one it made when it is busy.
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        if (pendingRestore)
+        {
+            writePluginState (*pendingRestore, destData);
+            return;
+        }
+    }
+
+    auto done = std::make_shared<juce::WaitableEvent>();
+    juce::MessageManager::callAsync ([self = selfReference, done]
+                                     {
+                                         if (auto* processor = self.get())
+                                         {
+                                             const auto state = processor->captureState();
+                                             const std::lock_guard<std::mutex> lock (processor->stateLock);
+                                             processor->stateSnapshot = state;
+                                         }
+                                         done->signal(); });
+    done->wait (500);
+
+    std::optional<PluginStateData> state;
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state = stateSnapshot;
+    }
+
+    if (! state)
+        return; // no copy has ever been made and the message thread does not answer
+
+    writePluginState (*state, destData);
 }
 
 void LirnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     PluginStateData state;
-    state.quiz = *this; // fields a blob does not carry keep their values
+
+    {
+        // Fields a blob does not carry keep their values (the message thread's, or a restore
+        // that is still on its way there).
+        const std::lock_guard<std::mutex> lock (stateLock);
+        if (pendingRestore)
+            state.quiz = pendingRestore->quiz;
+        else if (stateSnapshot)
+            state.quiz = stateSnapshot->quiz;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        state.quiz = *this;
 
     if (! readPluginState (data, sizeInBytes, state))
         return;
 
-    static_cast<QuizState&> (*this) = state.quiz;
-
+    // The parameters are the framework's and safe from any thread.
+    using P = LirnParameter::Index;
     const auto& p = state.parameters;
-    setNotifying (channelid, p.channelid);
-    isMaster = roundedTimes (channelid, 9.0) == 9;
+    setParameterNotifying (P::channelid, p.channelid);
+    isMaster = getChannel() == 9;
 
-    if (! isMaster.load())
-        link->disconnectAll();
+    setParameterNotifying (P::numslaves, p.numslaves);
+    setParameterNotifying (P::difficulty, p.difficulty);
+    setParameterNotifying (P::schema, p.schema);
+    setParameterNotifying (P::abInterval, p.abInterval);
+    setParameterNotifying (P::filter, p.filter);
 
-    setNotifying (numslaves, p.numslaves);
-    setNotifying (difficulty, p.difficulty);
-    setNotifying (schema, p.schema);
-    setNotifying (abInterval, p.abInterval);
-    setNotifying (filter, p.filter);
-
-    juce::AudioParameterFloat* const codes[] = { option1, option2, option3, option4 };
-    juce::AudioParameterFloat* const values[] = { option1Value, option2Value, option3Value, option4Value };
     for (int k = 0; k < 4; ++k)
     {
-        setNotifying (codes[k], p.option[k]);
-        setNotifying (values[k], p.optionValue[k]);
+        setParameterNotifying (LirnParameter::optionCode (k), p.option[k]);
+        setParameterNotifying (LirnParameter::optionValue (k), p.optionValue[k]);
     }
 
     // The standalone program stays the master: channel 9, no slaves, Easy.
     if (wrapperType == wrapperType_Standalone)
     {
-        setNotifying (channelid, 1.0f);
-        setNotifying (numslaves, 0.0f);
-        setNotifying (difficulty, 1.0f / 9.0f);
+        setParameterCode (P::channelid, 9);
+        setParameterNotifying (P::numslaves, 0.0f);
+        setParameterCode (P::difficulty, DifficultyCode::easy);
     }
+
+    // From here on the parameters hold what the engines are loaded from.
+    auto& held = state.parameters;
+    held.channelid = getParameterValue (P::channelid);
+    held.numslaves = getParameterValue (P::numslaves);
+    held.difficulty = getParameterValue (P::difficulty);
+    held.schema = getParameterValue (P::schema);
+    held.abInterval = getParameterValue (P::abInterval);
+    held.filter = getParameterValue (P::filter);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        held.option[k] = getParameterValue (LirnParameter::optionCode (k));
+        held.optionValue[k] = getParameterValue (LirnParameter::optionValue (k));
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyRestoredState (state);
+        return;
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        pendingRestore = state;
+    }
+    triggerAsyncUpdate();
+}
+
+void LirnAudioProcessor::handleAsyncUpdate()
+{
+    std::optional<PluginStateData> state;
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state.swap (pendingRestore);
+    }
+
+    if (state)
+        applyRestoredState (*state);
+}
+
+void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
+{
+    // A state never restores the mixer pair.
+    auto quiz = state.quiz;
+    quiz.mixerScheme = mixerScheme;
+    quiz.mixerOption2 = mixerOption2;
+    static_cast<QuizState&> (*this) = quiz;
+
+    if (! isMaster.load())
+        link->disconnectAll();
 
     // Only the first restore after construction prepares the engines and the switching; the
     // effect is heard from the next question on.
@@ -482,8 +604,24 @@ void LirnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const auto load = engineLoadFor (state);
         loadEngine (*leftFilter, load);
         loadEngine (*rightFilter, load);
+
+        {
+            const std::lock_guard<std::mutex> lock (questionValuesLock);
+            for (int k = 0; k < 4; ++k)
+            {
+                questionValues.optionCode[k] = load.optionCode[k];
+                questionValues.optionValue[k] = load.optionValue[k];
+            }
+        }
+
         abMode = load.abMode;
         resetABSwitching();
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        stateSnapshot = state;
+        stateSnapshot->exact.abMode = abMode.load();
     }
 
     if (hasActiveEditor())

@@ -3,17 +3,22 @@
 #include "engine/ABSwitching.h"
 #include "engine/EditorFlags.h"
 #include "engine/LoopPlayer.h"
-#include "engine/state/QuizState.h"
-#include "engine/link/LinkMessage.h"
+#include "engine/ParameterTable.h"
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/dsp/Pink.h"
 #include "engine/link/InterInstanceLink.h"
+#include "engine/link/LinkMessage.h"
+#include "engine/state/QuizState.h"
+#include "engine/state/StateBlob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 /** The plug-in's audio processor: one per plug-in instance.
 
@@ -24,7 +29,8 @@
 class LirnAudioProcessor : public juce::AudioProcessor
     , public QuizState
     , private juce::Timer
-    , private LinkHost
+    , private juce::AsyncUpdater
+    , public LinkHost
 {
 public:
     LirnAudioProcessor();
@@ -75,11 +81,40 @@ public:
     */
     void sendMesssages (const float* values);
 
-    /** The slave count from the numslaves parameter: 0 above 0.99, else 9 x the value, rounded. */
-    int getSlaveCount() const;
+    //==============================================================================
+    // Host parameters through the table: every reader rounds halves away from zero.
 
-    /** This instance's channel: 9 x the channelid parameter, rounded (9 = the master). */
-    int getChannel() const;
+    juce::AudioParameterFloat* parameterAt (LirnParameter::Index index) const noexcept { return parameterList[(size_t) index]; }
+
+    /** The stored value, 0 to 1, as the host sees it. */
+    float getParameterValue (LirnParameter::Index index) const noexcept;
+
+    /** The integer the parameter holds: value x scale, rounded. */
+    int getParameterCode (LirnParameter::Index index) const noexcept { return LirnParameter::codeOf (index, getParameterValue (index)); }
+
+    /** Writes a stored value (clamped and snapped by the framework) and tells the host. */
+    void setParameterNotifying (LirnParameter::Index index, float value);
+
+    /** Writes code / scale and tells the host. */
+    void setParameterCode (LirnParameter::Index index, double code) { setParameterNotifying (index, LirnParameter::valueFor (index, code)); }
+
+    /** This instance's channel, 1 to 8, or 9 for the master. */
+    int getChannel() const noexcept { return getParameterCode (LirnParameter::channelid); }
+
+    /** The slave count: 0 above 0.99, else 9 x the value, rounded (0 to 8). */
+    int getSlaveCount() const noexcept { return LirnParameter::slaveCountOf (getParameterValue (LirnParameter::numslaves)); }
+
+    int getDifficultyCode() const noexcept { return getParameterCode (LirnParameter::difficulty); }
+    int getExercise() const noexcept { return getParameterCode (LirnParameter::schema); }
+    int getFilterCode() const noexcept { return getParameterCode (LirnParameter::filter); }
+    int getOptionCode (int k) const noexcept { return getParameterCode (LirnParameter::optionCode (k)); }
+    float getOptionValue (int k) const noexcept { return getParameterValue (LirnParameter::optionValue (k)) * 100000.0f; }
+
+    /** The A/B mode the window shows: the mode in force while it agrees with the abInterval
+        parameter at the parameter's resolution (the parameter cannot hold the last digit), else
+        what the parameter holds.
+    */
+    int getABModeCode() const noexcept;
 
     /** The port the link server listens on, or -1 when every port of its range was taken. */
     int getLinkPort() const { return link != nullptr ? link->getListeningPort() : -1; }
@@ -93,7 +128,7 @@ public:
     juce::PropertySet preferenceDefaults { false }; // outlives preferencesFile, its fallback
     std::unique_ptr<juce::PropertiesFile> preferencesFile;
 
-    // Host parameters, owned by the framework once added.
+    // Host parameters, owned by the framework once added; also in index order in parameterList.
     juce::AudioParameterFloat* difficulty = nullptr;
     juce::AudioParameterFloat* schema = nullptr;
     juce::AudioParameterFloat* channelid = nullptr;
@@ -134,12 +169,43 @@ public:
     // What the processor tells an open editor (a restore or a preset change); see EditorFlags.
     EditorFlags editorFlags;
 
+    /** A message from the link (a connection hands it over on the message thread). */
+    void receiveLinkMessage (const LinkMessage& message) override;
+
 private:
     void timerCallback() override;
-    void receiveLinkMessage (const LinkMessage& message) override;
+    void handleAsyncUpdate() override;
     void addParameters();
     void applyLinkReceipt (const LinkReceipt& receipt);
     bool hasActiveEditor();
+
+    /** The quiz-state part of a restore and what follows it; message thread. */
+    void applyRestoredState (const PluginStateData& state);
+
+    /** Everything a saved state holds, read on the message thread. */
+    PluginStateData captureState();
+
+    /** The A/B restart for a given sample rate. */
+    void restartABSwitching (double rate);
+
+    std::array<juce::AudioParameterFloat*, LirnParameter::count> parameterList {};
+
+    // The codes and values of the question in force (or of the first restore), which the
+    // parameters' 0.01 step cannot hold. Saved beside the parameters; a solo audition does not
+    // change them.
+    std::mutex questionValuesLock;
+    ExactEngineValues questionValues;
+
+    // The quiz state belongs to the message thread, where the editor writes it. A restore on
+    // another thread is handed over through 'pendingRestore'; a save on another thread reads
+    // the newest copy the message thread made ('stateSnapshot').
+    std::mutex stateLock;
+    std::optional<PluginStateData> pendingRestore;
+    std::optional<PluginStateData> stateSnapshot;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LirnAudioProcessor)
+    juce::WeakReference<LirnAudioProcessor> selfReference { this };
+
+    std::atomic<double> abIntervalRate { 0.0 }; // the rate the A/B interval was computed for
 
     LinkReceiver linkReceiver;
     std::unique_ptr<InterInstanceLink> link;

@@ -2,6 +2,7 @@
 # need no window and no JUCE; the processor and its link connections do.
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ABSwitching.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParameterTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp

@@ -19,5 +19,7 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Vst3HostTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/ProcessorLinkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesAsideTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/ProcessorStateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/StateBlobTest.cpp)

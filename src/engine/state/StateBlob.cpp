@@ -1,6 +1,7 @@
 #include "engine/state/StateBlob.h"
 
 #include "engine/ABSwitching.h"
+#include "engine/ParameterTable.h"
 #include "engine/dsp/MirovaneFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -178,13 +179,6 @@ std::optional<double> doubleAttribute (const juce::XmlElement& xml, const juce::
     if (! std::isfinite (v))
         return std::nullopt;
     return v;
-}
-
-bool isABMode (int mode) { return mode >= ABModeCode::off && mode <= ABModeCode::dynamic; }
-
-int roundHalfAway (double v)
-{
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, std::round (v));
 }
 
 /** A strict reader of the one shape a state text has: an optional XML declaration, then one
@@ -444,7 +438,7 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
         *a.field (result.parameters) = (float) juce::jlimit (0.0, 1.0, doubleAttribute (*xml, a.name).value_or (a.fallback));
 
     result.exact = {};
-    if (const auto mode = intAttribute (*xml, exactABModeName); mode && isABMode (*mode))
+    if (const auto mode = intAttribute (*xml, exactABModeName); mode && ABModeCode::isMode (*mode))
         result.exact.abMode = mode;
 
     for (int k = 0; k < 4; ++k)
@@ -464,17 +458,31 @@ StateEngineLoad engineLoadFor (const PluginStateData& state)
     const auto& p = state.parameters;
     StateEngineLoad load;
 
+    // An exact value counts only while it agrees with its parameter at the parameter's
+    // resolution: once the host has moved the parameter since, the parameter wins.
+    const auto pick = [] (LirnParameter::Index index, auto exact, float stored) -> double
+    {
+        if (exact && LirnParameter::agreesWith (index, *exact, stored))
+            return *exact;
+        return LirnParameter::codeOf (index, stored);
+    };
+
     for (int k = 0; k < 4; ++k)
     {
-        load.optionCode[k] = state.exact.optionCode[k].value_or (roundHalfAway (p.option[k] * 16.0));
-        load.optionValue[k] = state.exact.optionValue[k].value_or ((float) (p.optionValue[k] * 100000.0));
+        using namespace LirnParameter;
+        load.optionCode[k] = (int) pick (optionCode (k), state.exact.optionCode[k], p.option[k]);
+
+        const auto& exactValue = state.exact.optionValue[k];
+        load.optionValue[k] = exactValue && agreesWith (optionValue (k), *exactValue, p.optionValue[k])
+                                  ? *exactValue
+                                  : (float) (p.optionValue[k] * row (optionValue (k)).scale);
     }
 
-    load.filterType = roundHalfAway (p.filter * 16.0);
-    load.difficulty = roundHalfAway (p.difficulty * 9.0);
+    load.filterType = LirnParameter::codeOf (LirnParameter::filter, p.filter);
+    load.difficulty = LirnParameter::codeOf (LirnParameter::difficulty, p.difficulty);
 
-    const int mode = state.exact.abMode.value_or (roundHalfAway (p.abInterval * 10000.0));
-    load.abMode = isABMode (mode) ? mode : ABModeCode::off;
+    const int mode = (int) pick (LirnParameter::abInterval, state.exact.abMode, p.abInterval);
+    load.abMode = ABModeCode::isMode (mode) ? mode : ABModeCode::off;
     return load;
 }
 

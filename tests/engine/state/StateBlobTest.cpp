@@ -54,6 +54,14 @@ PluginStateData busyState()
         p.optionValue[k] = 0.01f * (float) (k + 1);
     }
 
+    // The exact values are those of the question the parameters came from: code 34 saturates
+    // option 1 at 1.0, 5 / 16 snaps to 0.31, and 11, -10 and 31.5 snap or clamp to 0.
+    p.option[0] = 1.0f;
+    p.optionValue[0] = 0.0f;
+    p.option[1] = 0.31f;
+    p.optionValue[1] = 0.0f;
+    p.optionValue[3] = 0.0f;
+
     s.exact.abMode = 4003;
     s.exact.optionCode[0] = OptionCode::useDifficultyTable;
     s.exact.optionValue[0] = 11.0f;
