@@ -1,0 +1,60 @@
+#pragma once
+
+#include "host/ReaperHost.h"
+
+#include <cstdint>
+#include <optional>
+
+/** The edit controller's part of the host integration: it holds the host's extension and its
+    own scan results from initialise to terminate. The VST3 glue calls initialize() with the host
+    context it receives and terminate() when the controller is terminated.
+*/
+class ReaperControllerExtension
+{
+public:
+    ReaperControllerExtension() = default;
+    ~ReaperControllerExtension() { terminate(); }
+
+    ReaperControllerExtension (const ReaperControllerExtension&) = delete;
+    ReaperControllerExtension& operator= (const ReaperControllerExtension&) = delete;
+
+    /** Releases any extension held before and clears the results, then asks context (may be
+        null) for REAPER's extension and, when it has one, looks the API up into table.
+    */
+    void initialize (ReaperUnknown* context, ReaperApiTable& table);
+
+    /** The same for glue that queried the host context itself (with kReaperHostExtensionId):
+        takes over the one reference that the query added; null means the host has none.
+    */
+    void adoptExtension (ReaperHostExtension* extension, ReaperApiTable& table);
+
+    /** Releases the extension. */
+    void terminate() noexcept;
+
+    ReaperHostExtension* reaperExtension = nullptr;
+    ReaperScanResults results;
+};
+
+/** The timer step that the editor's view runs (every 500 ms once attached): scan, copy into the
+    processor's record, one preset request. Does nothing unless reaperScanEnabled is set, which
+    nothing in the plug-in does.
+*/
+class ReaperScanStep
+{
+public:
+    /** Steps 2 to 6 of the view's timer step. */
+    void timerStep (ReaperControllerExtension& controller, const ReaperApiTable& table, ReaperHostInfo& info);
+
+    /** Takes the first queued request off the queue and carries it out unless it has the id of
+        the request carried out last; the host must have the track's first item and its active
+        take. Returns true when it asked the host to change a preset.
+    */
+    bool carryOutPresetRequest (ReaperHostInfo& info, const ReaperApiTable& table);
+
+    bool reaperScanEnabled = false;
+
+    /** The id of the last request carried out; none at first, so the first request acts
+        whatever its id.
+    */
+    std::optional<std::int32_t> lastPresetRequestId;
+};

@@ -1,0 +1,2 @@
+list (APPEND LIRN_PLUGIN_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TranslationTextsTest.cpp)
