@@ -56,6 +56,8 @@ LirnAudioProcessor::LirnAudioProcessor()
     preferencesFile = LirnPreferences::open (preferenceDefaults);
     syncDSPToPrefs();
 
+    hostIntegration = createHostIntegration (*this);
+
     link = std::make_unique<InterInstanceLink> (static_cast<LinkHost&> (*this));
     link->startListening();
     startTimer (link->settings.connectPeriodMs);
@@ -379,8 +381,13 @@ void LirnAudioProcessor::reset() {}
 juce::AudioProcessorEditor* LirnAudioProcessor::createEditor()
 {
     ++editorCount;
-    // Stands in until the quiz editor exists; it will be built with editorCount.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createLirnEditor (*this, editorCount);
+}
+
+void LirnAudioProcessor::setIHostApplication (Steinberg::FUnknown* host)
+{
+    if (hostIntegration != nullptr)
+        hostIntegration->setHostContext (host);
 }
 
 bool LirnAudioProcessor::hasEditor() const { return true; }

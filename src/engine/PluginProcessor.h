@@ -2,8 +2,10 @@
 
 #include "engine/ABSwitching.h"
 #include "engine/EditorFlags.h"
+#include "engine/HostIntegration.h"
 #include "engine/LoopPlayer.h"
 #include "engine/ParameterTable.h"
+#include "engine/ReaperHostInfo.h"
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/dsp/Pink.h"
 #include "engine/link/InterInstanceLink.h"
@@ -31,6 +33,7 @@ class LirnAudioProcessor : public juce::AudioProcessor
     , private juce::Timer
     , private juce::AsyncUpdater
     , public LinkHost
+    , public juce::VST3ClientExtensions
 {
 public:
     LirnAudioProcessor();
@@ -58,6 +61,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setIHostApplication (Steinberg::FUnknown* host) override;
 
     //==============================================================================
     /** Loads the difficulty tables of both engines from the preferences file. */
@@ -168,6 +172,11 @@ public:
 
     // What the processor tells an open editor (a restore or a preset change); see EditorFlags.
     EditorFlags editorFlags;
+
+    // What a host offering REAPER's extension tells about its project (see HostIntegration);
+    // empty unless its scan runs.
+    ReaperHostInfo reaperHostInfo;
+    std::unique_ptr<HostIntegration> hostIntegration;
 
     /** A message from the link (a connection hands it over on the message thread). */
     void receiveLinkMessage (const LinkMessage& message) override;

@@ -200,17 +200,6 @@ ReaperApiTable& sharedReaperApiTable() noexcept
     return table;
 }
 
-pluginMap::pluginMap (std::int32_t effectCount)
-    : fxCount (std::max (effectCount, 0))
-    , fxList ((std::size_t) fxCount)
-{
-}
-
-std::string ReaperHostInfo::fileName() const
-{
-    return std::string (fileNameBuffer.data(), strnlen (fileNameBuffer.data(), fileNameBuffer.size()));
-}
-
 void scanReaperProject (ReaperScanResults& results, const ReaperApiTable& api, bool scanTakes, bool forceRescan)
 {
     if (! api.apiComplete)

@@ -3,3 +3,6 @@
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ReaperHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReaperHostBridge.cpp)
+
+list (APPEND LIRN_PLUGIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ReaperHostIntegration.cpp)

@@ -5,3 +5,6 @@ list (APPEND LIRN_CORE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/quiz/OutgoingMessagesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quiz/QuestionDrawTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quiz/ResultTextsTest.cpp)
+
+list (APPEND LIRN_PLUGIN_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EditorConstructionTest.cpp)

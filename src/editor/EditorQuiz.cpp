@@ -1,0 +1,251 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/quiz/OutgoingMessages.h"
+#include "editor/quiz/QuestionDraw.h"
+#include "editor/quiz/ResultTexts.h"
+#include "engine/PluginProcessor.h"
+#include "tabs/BitDepthTab.h"
+#include "tabs/ChannelTab.h"
+#include "tabs/CoreTab.h"
+#include "tabs/DelayTab.h"
+#include "tabs/DistortionTab.h"
+#include "tabs/DynamicsTab.h"
+#include "tabs/EQTab.h"
+#include "tabs/EffectsTab.h"
+#include "tabs/GainTab.h"
+#include "tabs/QuizTab.h"
+#include "tabs/labels/LabelTables.h"
+
+#include <ctime>
+
+namespace
+{
+lirn::TabChoices choicesOf (const SettingTab* tab)
+{
+    if (tab == nullptr)
+        return {};
+    return { tab->scheme, tab->option2, tab->option3, tab->option4 };
+}
+
+void send (LirnAudioProcessor& processor, const LinkMessage& message)
+{
+    processor.sendMesssages (message.values.data());
+}
+} // namespace
+
+lirn::ExerciseTabChoices LirnAudioProcessorEditor::getTabChoices() const
+{
+    lirn::ExerciseTabChoices tabs;
+    if (effectsTab != nullptr)
+        tabs.effects = { effectsTab->scheme, effectsTab->option2, 0, 0 };
+    tabs.gain = choicesOf (gainTab.get());
+    tabs.delay = choicesOf (delayTab.get());
+    tabs.equaliser = choicesOf (eqTab.get());
+    tabs.core = choicesOf (coreTab.get());
+    tabs.dynamics = choicesOf (dynamicsTab.get());
+    tabs.distortion = choicesOf (distortionTab.get());
+    tabs.bitDepth = choicesOf (bitDepthTab.get());
+    return tabs;
+}
+
+void LirnAudioProcessorEditor::handleNext()
+{
+    auto& p = *audioProcessor;
+
+    lirn::QuestionInputs inputs;
+    inputs.slaveCount = p.getSlaveCount();
+    inputs.exercise = p.getExercise();
+    inputs.tabs = getTabChoices();
+    std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), inputs.channelEnabled.begin());
+    std::copy (std::begin (p.QuestionEnabled), std::end (p.QuestionEnabled), inputs.questionEnabled.begin());
+
+    const auto question = lirn::drawQuestion (inputs, *channelPicker, *answerPicker);
+
+    currentEffect = question.currentEffect;
+    currentAnswer = question.currentAnswer;
+
+    send (p, lirn::makeQuestionMessage (question, p.getDifficultyCode(), nextMessageNumber()));
+
+    // The colours of the last answer go.
+    if (quizTab != nullptr)
+    {
+        const auto background = quizTab->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        for (int i = 0; i < 16; ++i)
+            if (auto* button = answerButton (i))
+                button->setColour (juce::TextButton::buttonColourId, background);
+    }
+
+    targetChannel = question.targetChannel;
+    questionActive = true;
+}
+
+juce::String LirnAudioProcessorEditor::getButtonName (int index)
+{
+    return juce::String::fromUTF8 (lirn::getButtonName (audioProcessor->getExercise(), getTabChoices(), index).c_str());
+}
+
+void LirnAudioProcessorEditor::updateQuizButtonNames (int answerSet, int count)
+{
+    const auto tabs = getTabChoices();
+
+    // Which tab's toggles enable the answers.
+    const juce::OwnedArray<juce::Component>* source = nullptr;
+    int scheme = 0;
+    switch (answerSet)
+    {
+        case AnswerSet::channels: source = channelTab != nullptr ? &channelTab->componentList : nullptr; break;
+        case AnswerSet::effects: source = effectsTab != nullptr ? &effectsTab->componentList : nullptr; break;
+        case AnswerSet::delay: source = delayTab != nullptr ? &delayTab->componentList : nullptr; break;
+        case AnswerSet::gain: source = gainTab != nullptr ? &gainTab->componentList : nullptr; break;
+        case AnswerSet::distortion: source = distortionTab != nullptr ? &distortionTab->componentList : nullptr; break;
+        case AnswerSet::dynamics: source = dynamicsTab != nullptr ? &dynamicsTab->componentList : nullptr; break;
+        case AnswerSet::bitDepth: source = bitDepthTab != nullptr ? &bitDepthTab->componentList : nullptr; break;
+        case AnswerSet::equaliser: source = eqTab != nullptr ? &eqTab->componentList : nullptr; break;
+        case AnswerSet::core: source = coreTab != nullptr ? &coreTab->componentList : nullptr; break;
+        default: break;
+    }
+
+    if (answerSet != AnswerSet::channels)
+        scheme = tabs.forAnswerSet (answerSet).scheme;
+
+    count = juce::jlimit (0, 16, count);
+
+    if (quizTab != nullptr && source != nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* button = answerButton (i);
+            if (button == nullptr)
+                continue;
+
+            const auto label = juce::String::fromUTF8 (lirn::getAnswerLabel (answerSet, scheme, i).c_str());
+            if (button->getButtonText() != label)
+            {
+                button->setButtonText (label);
+                button->repaint();
+            }
+
+            if (! quizTab->answerInUse[i])
+            {
+                quizTab->answerInUse[i] = true;
+                button->setVisible (true);
+            }
+
+            auto* toggle = dynamic_cast<juce::Button*> ((*source)[i]);
+            button->setEnabled (toggle != nullptr && toggle->getToggleState());
+        }
+    }
+
+    if (quizTab != nullptr)
+    {
+        for (int i = count; i < 16; ++i)
+        {
+            quizTab->answerInUse[i] = false;
+            if (auto* button = answerButton (i))
+                button->setVisible (false);
+        }
+    }
+
+    audioProcessor->Questions = count;
+}
+
+void LirnAudioProcessorEditor::prepAndSendSoloMessage (int index, bool on)
+{
+    auto& p = *audioProcessor;
+
+    if (index == 999)
+    {
+        const auto colour = on ? juce::Colours::yellow.withAlpha ((juce::uint8) 0xBF) : juce::Colour (0x9F30A5E7);
+        if (tabbedComponent.getTabBackgroundColour (2) != colour)
+        {
+            tabbedComponent.setTabBackgroundColour (2, colour);
+            if (tabbedComponent.getCurrentTabIndex() == 2)
+                if (auto* content = tabbedComponent.getTabContentComponent (2))
+                    content->repaint();
+        }
+
+        if (on)
+            return;
+    }
+
+    if (quizMode == QuizModeCode::exam)
+    {
+        if (quizTab != nullptr)
+        {
+            quizTab->soloOn = false;
+            if (quizTab->nextButton != nullptr)
+                quizTab->nextButton->setVisible (true);
+        }
+        return;
+    }
+
+    const int slaves = p.getSlaveCount();
+
+    if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        targetChannel = 9; // always the master, never with slaves
+    }
+    else
+    {
+        std::array<int, 8> enabled {};
+        std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), enabled.begin());
+        targetChannel = lirn::resolveSoloTarget (targetChannel, slaves, enabled);
+    }
+
+    const int exercise = p.getExercise();
+    const float value = lirn::getSoloValue (exercise, getTabChoices(), currentAnswer, index, on);
+    send (p, lirn::makeSoloMessage (index, on, value, targetChannel, slaves, exercise, nextMessageNumber()));
+}
+
+void LirnAudioProcessorEditor::handleReset (int mode)
+{
+    attemptsLabel.setText (lirn::getAttemptsText (0), juce::dontSendNotification);
+    correctLabel.setText (lirn::getCorrectText (0), juce::dontSendNotification);
+    scoreLabel.setText (lirn::getScoreText (0, 0), juce::dontSendNotification);
+
+    correctCount = 0;
+    attemptCount = 0;
+    audioProcessor->Attempts = 0;
+    audioProcessor->CorrectResponses = 0;
+
+    const auto now = std::time (nullptr);
+    if (const auto* local = std::localtime (&now))
+    {
+        startTime = *local;
+        char text[64] {};
+        std::strftime (text, sizeof (text), "%a %b %e %H:%M:%S %Y\n", local);
+        startTimeLabel.setText (text, juce::dontSendNotification);
+    }
+    else
+    {
+        startTimeLabel.setText ({}, juce::dontSendNotification);
+    }
+
+    questionActive = false;
+    answerLog.clear();
+    quizMode = mode;
+}
+
+void LirnAudioProcessorEditor::setAltMsg (const juce::String& msg)
+{
+    altMsg = msg;
+    messageBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFF0000));
+    messageBox.setFont (juce::Font (12.0f, juce::Font::plain));
+    messageBox.setText (altMsg, true);
+    altMessageShown = true;
+    tickCount = 0;
+}
+
+void LirnAudioProcessorEditor::setUpAnswerPad (int count)
+{
+    if (quizTab == nullptr)
+        return;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const bool used = i < count;
+        quizTab->answerInUse[i] = used;
+        if (auto* button = answerButton (i))
+            button->setVisible (used);
+    }
+}

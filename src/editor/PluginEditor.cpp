@@ -1,0 +1,353 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/Localisation.h"
+#include "editor/dialog/MyComponent.h"
+#include "editor/drawer/AudioFileChooser.h"
+#include "editor/drawer/ButtonImages.h"
+#include "editor/drawer/DrawerComponent.h"
+#include "editor/quiz/QuizRandom.h"
+#include "editor/quiz/ResultTexts.h"
+#include "editor/web/WebServiceAddress.h"
+#include "editor/web/WebServices.h"
+#include "engine/PluginProcessor.h"
+#include "tabs/ChannelTab.h"
+#include "tabs/EffectsTab.h"
+#include "tabs/QuizTab.h"
+#include "tabs/BitDepthTab.h"
+#include "tabs/CoreTab.h"
+#include "tabs/DelayTab.h"
+#include "tabs/DistortionTab.h"
+#include "tabs/DynamicsTab.h"
+#include "tabs/EQTab.h"
+#include "tabs/GainTab.h"
+#include "tabs/labels/LabelTables.h"
+
+#include <ctime>
+
+namespace
+{
+/** A face of an image button: the image, with its opaque shape filled in a colour on top. */
+juce::DrawableImage makeFace (const juce::Image& image, juce::Colour overlay = juce::Colours::transparentBlack)
+{
+    juce::DrawableImage face;
+    face.setImage (image);
+    face.setOverlayColour (overlay);
+    return face;
+}
+
+void setFaces (juce::DrawableButton& button, const juce::Image& image, juce::Colour normal, juce::Colour over, juce::Colour down)
+{
+    const auto normalFace = makeFace (image, normal);
+    const auto overFace = makeFace (image, over);
+    const auto downFace = makeFace (image, down);
+    button.setImages (&normalFace, &overFace, &downFace);
+}
+
+juce::String localTimeText (const std::tm& when)
+{
+    // asctime's form: 24 characters and a line feed.
+    char text[64] {};
+    if (std::strftime (text, sizeof (text), "%a %b %e %H:%M:%S %Y\n", &when) == 0)
+        return {};
+    return text;
+}
+} // namespace
+
+juce::AudioProcessorEditor* createLirnEditor (LirnAudioProcessor& processor, int editorNumber)
+{
+    return new LirnAudioProcessorEditor (processor, editorNumber);
+}
+
+juce::String GetPluginTypeAsString()
+{
+    return GetPluginTypeAsString (juce::PluginHostType::getPluginLoadedAs());
+}
+
+juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper)
+{
+    switch (wrapper)
+    {
+        case juce::AudioProcessor::wrapperType_VST:
+            return " VST";
+        case juce::AudioProcessor::wrapperType_VST3:
+            return " VST3";
+        case juce::AudioProcessor::wrapperType_AudioUnit:
+            return " AU";
+        case juce::AudioProcessor::wrapperType_AudioUnitv3:
+            return " AUv3";
+        case juce::AudioProcessor::wrapperType_AAX:
+            return " AAX";
+        case juce::AudioProcessor::wrapperType_Standalone:
+            return " Exe";
+        default:
+            return " ???";
+    }
+}
+
+juce::String LirnAudioProcessorEditor::getVersionText() const
+{
+    // The Linux builds follow the Windows ones, version 2.1.6.
+    return "2.1.6" + GetPluginTypeAsString (audioProcessor->wrapperType);
+}
+
+juce::String LirnAudioProcessorEditor::getDifficultyName (int difficulty) { return lirn::getDifficultyName (difficulty); }
+juce::String LirnAudioProcessorEditor::getSchemeName (int exercise) { return lirn::getSchemeName (exercise); }
+juce::String LirnAudioProcessorEditor::getEffectName (int effect) { return lirn::getEffectName (effect); }
+
+//==============================================================================
+LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int number)
+    : AudioProcessorEditor (p)
+    , audioProcessor (&p)
+    , editorNumber (number)
+{
+    const bool standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    setComponentID ("LirnEditor");
+
+    // 1. Texts looked up before this editor installs its language: the first editor of a
+    //    process shows them in English.
+    channelLabel.setText (TRANS ("This Channel:"), juce::dontSendNotification);
+    slavesLabel.setText (TRANS ("Slaves:"), juce::dontSendNotification);
+    difficultyLabel.setText (TRANS ("Difficulty:"), juce::dontSendNotification);
+    schemeLabel.setText (TRANS ("Challenge Me To Hear:"), juce::dontSendNotification);
+    attemptsLabel.setText (TRANS ("Attempts: 0"), juce::dontSendNotification);
+    correctLabel.setText (TRANS ("Correct: 0"), juce::dontSendNotification);
+    scoreLabel.setText (TRANS ("Score: 0%"), juce::dontSendNotification);
+    messageBox.setPasswordCharacter (0);
+    tabbedComponent.setComponentID ("tabbedComponent");
+    audioProcessor->editorFlags.clear();
+
+    // 2. This editor's language.
+    installTranslations();
+
+    // 3. Channel.
+    const int n = p.getChannel();
+    setUpHeaderButton (channelButton, channelLabel, n == 9 ? juce::String ("Master") : juce::String (n));
+    channelsChanged = n == 9;
+    if (standalone)
+        channelButton.setEnabled (false);
+
+    // 4. Difficulty: a master cannot follow itself.
+    if (n == 9 && p.getParameterValue (LirnParameter::difficulty) == 4.0f / 9.0f)
+        p.setParameterCode (LirnParameter::difficulty, DifficultyCode::easy);
+    setUpHeaderButton (difficultyButton, difficultyLabel, getDifficultyName (p.getDifficultyCode()));
+
+    // 5. Slaves.
+    const int s = p.getSlaveCount();
+    setUpHeaderButton (slavesButton, slavesLabel, juce::String (s));
+    if (standalone)
+        slavesButton.setEnabled (false);
+
+    // 6. Exercise.
+    setUpHeaderButton (schemeButton, schemeLabel, getSchemeName (p.getExercise()));
+
+    // 7. Options.
+    optionsButton.setTriggeredOnMouseDown (true);
+    optionsButton.addListener (this);
+    addAndMakeVisible (optionsButton);
+
+    // 8. Score line.
+    setUpScoreLine();
+
+    // 9. Start time.
+    const auto now = std::time (nullptr);
+    if (const auto* local = std::localtime (&now))
+        startTime = *local;
+    startTimeLabel.setText (localTimeText (startTime), juce::dontSendNotification);
+    startTimeLabel.setJustificationType (juce::Justification::centredRight);
+    startTimeLabel.setFont (juce::Font (11.0f));
+    addAndMakeVisible (startTimeLabel);
+
+    // 10. Message box; resized makes it read-only.
+    messageBox.setMultiLine (true, true);
+    messageBox.setFont (juce::Font (11.0f));
+    messageBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    addAndMakeVisible (messageBox);
+
+    // 11. Version.
+    versionLabel.setText (getVersionText(), juce::dontSendNotification);
+    versionLabel.setFont (juce::Font (9.0f));
+    versionLabel.setJustificationType (juce::Justification::centredTop);
+    addAndMakeVisible (versionLabel);
+
+    // 12. The ten tabs, in this order; the quiz tab last, sized by the slave count.
+    effectsTab = std::make_unique<EffectsTab> (*this);
+    channelTab = std::make_unique<ChannelTab> (*this);
+    gainTab = std::make_unique<GainTab> (*this);
+    delayTab = std::make_unique<DelayTab> (*this);
+    coreTab = std::make_unique<CoreTab> (*this);
+    eqTab = std::make_unique<EQTab> (*this);
+    bitDepthTab = std::make_unique<BitDepthTab> (*this);
+    dynamicsTab = std::make_unique<DynamicsTab> (*this);
+    distortionTab = std::make_unique<DistortionTab> (*this);
+    quizTab = std::make_unique<QuizTab> (*this);
+
+    // 13. The tab bar: Channels, the exercise's setting tab, Quiz. The editor owns the tabs.
+    tabbedComponent.addTab (TRANS ("Channels"), juce::Colour (0xBF7F7FAF), channelTab.get(), false);
+    tabbedComponent.addTab (TRANS ("Effects"), juce::Colours::ivory.withAlpha ((juce::uint8) 0x80), effectsTab.get(), false);
+    tabbedComponent.addTab (TRANS ("Quiz"), juce::Colour (0x9F30A5E7), quizTab.get(), false);
+    addAndMakeVisible (tabbedComponent);
+
+    // 14. Image buttons; the host-program switch is never shown.
+    setUpImageButtons();
+    if (standalone)
+        showDrawerButton.setVisible (true);
+
+    hostAppLabel.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 18.0f, juce::Font::plain));
+    hostAppLabel.setJustificationType (juce::Justification::centredRight);
+    hostAppLabel.setText ("Switch to\nhost app:", juce::dontSendNotification);
+    addChildComponent (hostAppLabel);
+    hostAppButton.addListener (this);
+    addChildComponent (hostAppButton);
+
+    // 15. Noise only without slaves.
+    pankButton.setVisible (n == 9 && s == 0);
+    if (n == 9 && s > 0)
+        fixOptionsMenu (true);
+
+    // 16. Size: 452 x 590 at least, whatever the role.
+    setSize (juce::jmax (getWidth(), 452), 590);
+
+    // 17.
+    targetChannel = 0;
+    currentEffect = 0;
+    abMode = p.getABModeCode();
+    debugLevel = DebugLevelCode::off;
+
+    // 18. The dialog panel, hidden.
+    webServices.reset(); // made after the panel it shows its faces in
+    dialogPanel = std::make_unique<MyComponent> (static_cast<DialogHost&> (*this));
+    addAndMakeVisible (*dialogPanel);
+    dialogPanel->setBounds (6, 6, getWidth() - 12, getHeight() - 12);
+    dialogPanel->setVisible (false);
+    webServices = std::make_unique<WebServices> (*dialogPanel, WebServiceAddress::fromSettings (p.preferencesFile.get()));
+
+    // 19. Master or slave layout.
+    handleChannelMenu (n);
+
+    // 20. The player drawer, hidden.
+    playerDrawer = std::make_unique<drawerComponent> (static_cast<PlayerDrawerHost&> (*this));
+    addAndMakeVisible (*playerDrawer);
+    playerDrawer->setBounds (getWidth() - 287, 354, 280, 144);
+    playerDrawer->setVisible (false);
+    fileChooser = std::make_unique<AudioFileChooser> (static_cast<PlayerDrawerHost&> (*this));
+
+    // 21.
+    startTimer (41);
+    if (p.hostIntegration != nullptr)
+        p.hostIntegration->editorOpened();
+
+    // 22. The pickers, each followed by a reseed of the C generator.
+    auto pickers = lirn::createQuizPickers (lirn::defaultQuizRandom());
+    channelPicker = std::make_unique<lirn::NoRepeatPicker> (pickers.channelPicker);
+    answerPicker = std::make_unique<lirn::NoRepeatPicker> (pickers.answerPicker);
+}
+
+LirnAudioProcessorEditor::~LirnAudioProcessorEditor()
+{
+    stopTimer();
+    if (audioProcessor->hostIntegration != nullptr)
+        audioProcessor->hostIntegration->editorClosed();
+    Localisation::clear();
+
+    for (auto* button : std::initializer_list<juce::Button*> { &channelButton, &slavesButton, &difficultyButton, &schemeButton, &optionsButton, &resetButton, &pankButton })
+        button->removeListener (this);
+
+    // The next editor reopens this tab.
+    audioProcessor->TabSelected = tabbedComponent.getCurrentTabIndex();
+    audioProcessor->Cookie = 7;
+
+    channelPicker.reset();
+    answerPicker.reset();
+
+    // Requests still running must not reach a panel that is going.
+    webServices.reset();
+    fileChooser.reset();
+}
+
+//==============================================================================
+void LirnAudioProcessorEditor::installTranslations()
+{
+    Localisation::install (Localisation::getUserLanguage());
+}
+
+void LirnAudioProcessorEditor::setUpHeaderButton (juce::TextButton& button, juce::Label& label, const juce::String& caption)
+{
+    button.setButtonText (caption);
+    button.setTriggeredOnMouseDown (true);
+    button.addListener (this);
+    addAndMakeVisible (button);
+    label.attachToComponent (&button, false);
+    label.setFont (juce::Font (11.0f, juce::Font::plain));
+}
+
+void LirnAudioProcessorEditor::setUpScoreLine()
+{
+    attemptCount = audioProcessor->Attempts;
+    correctCount = audioProcessor->CorrectResponses;
+
+    attemptsLabel.setText (lirn::getAttemptsText (attemptCount), juce::dontSendNotification);
+    correctLabel.setText (lirn::getCorrectText (correctCount), juce::dontSendNotification);
+    scoreLabel.setText (lirn::getScoreText (correctCount, attemptCount), juce::dontSendNotification);
+
+    for (auto* label : { &attemptsLabel, &correctLabel, &scoreLabel })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*label);
+    }
+}
+
+void LirnAudioProcessorEditor::setUpImageButtons()
+{
+    using C = juce::Colour;
+    const C none = juce::Colours::transparentBlack;
+
+    setFaces (abPhaseButton, loadButtonImage ("abphase.png"), C (0xCC008000), C (0xCC008000), C (0x1A000000));
+    abPhaseButton.setBounds (176, 26, 20, 20);
+    addAndMakeVisible (abPhaseButton);
+
+    setFaces (resetButton, loadButtonImage ("reset.png"), C (0x70FFFF00), C (0x70FFFF00), C (0xBFFFFFFF));
+    resetButton.setBounds (378, 523, 36, 36);
+    resetButton.addListener (this);
+    addAndMakeVisible (resetButton);
+
+    setFaces (pankButton, loadButtonImage ("pank.png"), none, C (0x33FFC0CB), C (0xB2FFC0CB));
+    pankButton.setBounds (388, 467, 32, 32);
+    pankButton.setEdgeIndent (6);
+    pankButton.addListener (this);
+    addChildComponent (pankButton);
+
+    setFaces (showDrawerButton, loadButtonImage ("show.png"), none, C (0x33FFC0CB), C (0xB2FFC0CB));
+    showDrawerButton.addListener (this);
+    addChildComponent (showDrawerButton);
+}
+
+void LirnAudioProcessorEditor::valueChanged (juce::Value&) {}
+
+juce::AudioProcessorParameter& LirnAudioProcessorEditor::getAbIntervalParameter()
+{
+    return *audioProcessor->parameterAt (LirnParameter::abInterval);
+}
+
+void LirnAudioProcessorEditor::sendMesssages (const float* values)
+{
+    audioProcessor->sendMesssages (values);
+}
+
+void LirnAudioProcessorEditor::setMainMessage (const juce::String& text)
+{
+    mainMsg = text;
+    if (! altMessageShown)
+        messageBox.setText (mainMsg, true);
+}
+
+int LirnAudioProcessorEditor::getChannelParameter() const
+{
+    return audioProcessor->getChannel();
+}
+
+juce::Button* LirnAudioProcessorEditor::answerButton (int index) const
+{
+    if (quizTab == nullptr || index < 0 || index >= 16)
+        return nullptr;
+    return dynamic_cast<juce::Button*> (quizTab->componentList[index]);
+}

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "editor/QuizSession.h"
+#include "editor/dialog/DialogHost.h"
+#include "editor/dialog/OptionsMenu.h"
+#include "editor/drawer/PlayerDrawerHost.h"
+#include "editor/quiz/NoRepeatPicker.h"
+#include "engine/EditorFlags.h"
+#include "exam/ExamMirror.h"
+#include "tabs/TabHost.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class LirnAudioProcessor;
+class MyComponent;
+class drawerComponent;
+class AudioFileChooser;
+class WebServices;
+class EffectsTab;
+class ChannelTab;
+class GainTab;
+class DelayTab;
+class CoreTab;
+class EQTab;
+class BitDepthTab;
+class DynamicsTab;
+class DistortionTab;
+class QuizTab;
+class SettingTab;
+
+namespace lirn
+{
+struct ExerciseTabChoices;
+}
+
+/** The plug-in's format as the version label shows it: " VST3", " Exe", ... (with its blank),
+    for the framework's current wrapper type, or for a given one.
+*/
+juce::String GetPluginTypeAsString();
+juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper);
+
+/** The quiz window. A master instance (channel 9) gets the whole quiz, a slave only its header.
+
+    The implementation is spread over files by concern: construction and localisation
+    (PluginEditor.cpp), layout and painting (EditorLayout.cpp), the 41 ms timer
+    (EditorTimer.cpp), the question draw and score (EditorQuiz.cpp), the header menus and the
+    exercise switch (EditorMenus.cpp), the options menu, dialogs and web requests
+    (EditorOptions.cpp). Everything runs on the message thread.
+*/
+class LirnAudioProcessorEditor : public juce::AudioProcessorEditor
+    , public juce::Button::Listener
+    , public juce::Timer
+    , public juce::Value::Listener
+    , public QuizSession
+    , public ExamMirror
+    , public TabHost
+    , public PlayerDrawerHost
+    , public DialogHost
+    , public OptionsMenuHost
+    , public OpenTabSource
+{
+public:
+    LirnAudioProcessorEditor (LirnAudioProcessor& processor, int editorNumber);
+    ~LirnAudioProcessorEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void valueChanged (juce::Value&) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+
+    //==============================================================================
+    // Layout (EditorLayout.cpp)
+    void handleChannelMenu (int channel);
+    void setAuv3ElementsVisibile (bool visible);
+
+    // Question draw, solo, score (EditorQuiz.cpp)
+    void handleNext() override;
+
+    /** The current scheme and options of every tab that names answers. */
+    lirn::ExerciseTabChoices getTabChoices() const;
+    juce::String getButtonName (int index) override;
+    void updateQuizButtonNames (int answerSet, int count) override;
+    void prepAndSendSoloMessage (int index, bool on) override;
+    void handleReset (int mode) override;
+    void setAltMsg (const juce::String& msg) override;
+
+    // Header menus and the exercise switch (EditorMenus.cpp)
+    static void channelMenuCallback (int result, LirnAudioProcessorEditor* editor);
+    static void slavesMenuCallback (int result, LirnAudioProcessorEditor* editor);
+    static void difficultyMenuCallback (int result, LirnAudioProcessorEditor* editor);
+    static void schemeMenuCallback (int result, LirnAudioProcessorEditor* editor);
+    void fixOptionsMenu (bool relayoutChannels);
+    void handleSchemeMenu (int unused = 0);
+
+    juce::PopupMenu makeChannelMenu() const;
+    juce::PopupMenu makeSlavesMenu() const;
+    juce::PopupMenu makeDifficultyMenu() const;
+    juce::PopupMenu makeSchemeMenu();
+
+    // The options menu, the reset prompt and the noise button (EditorOptions.cpp)
+    void buttonClickedThrough (juce::Button* button);
+    void postResults() override;
+
+    // The exam fields (EditorOptions.cpp); the check and the mirror of the host's information
+    // (sourceFilePath, tagFound, tagValid, the counts, sourceFileName, tagBuffer) are
+    // ExamMirror's.
+    void appendExamFields() override;
+
+    static juce::String getDifficultyName (int difficulty);
+    static juce::String getSchemeName (int exercise);
+    static juce::String getEffectName (int effect);
+
+    /** The version text of this editor's build, with its plug-in type ("2.1.6 VST3"). */
+    juce::String getVersionText() const;
+
+    //==============================================================================
+    // TabHost
+    LirnAudioProcessor& getProcessor() override { return *audioProcessor; }
+    QuizTab* getQuizTab() override { return quizTab.get(); }
+    QuizSession& getSession() override { return *this; }
+    void setMainMessage (const juce::String& text) override;
+    int nextMessageNumber() override { return ++messageCounter; }
+    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
+    juce::Label& getCorrectLabel() override { return correctLabel; }
+    juce::Label& getScoreLabel() override { return scoreLabel; }
+    void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override;
+
+    // PlayerDrawerHost
+    void chooseAudioFile() override;
+    LirnAudioProcessor& getPlayerProcessor() override { return *audioProcessor; }
+    drawerComponent* getPlayerDrawer() override { return playerDrawer.get(); }
+
+    // DialogHost
+    void startContentDownload() override;
+    void setGraderEmail (const juce::String& text) override { graderEmail = text; }
+    void setStudentEmail (const juce::String& text) override { studentEmail = text; }
+    void setStudentName (const juce::String& text) override { studentName = text; }
+
+    // OptionsMenuHost
+    int getAbMode() const override { return abMode; }
+    void setAbMode (int mode) override { abMode = mode; }
+    int getQuizMode() const override { return quizMode; }
+    void setQuizMode (int mode) override { quizMode = mode; }
+    int getGradeAsYouGo() const override { return gradeAsYouGo; }
+    void setGradeAsYouGo (int value) override { gradeAsYouGo = value; }
+    void setQuestionActive (bool active) override { questionActive = active; }
+    juce::String getGraderEmail() const override { return graderEmail; }
+    juce::String getStudentEmail() const override { return studentEmail; }
+    juce::String getStudentName() const override { return studentName; }
+    juce::AudioProcessorParameter& getAbIntervalParameter() override;
+    void sendMesssages (const float* values) override;
+    MyComponent& getDialogPanel() override { return *dialogPanel; }
+    WebServices& getWebServices() override { return *webServices; }
+
+    // OpenTabSource
+    int getOpenTabIndex() const override { return tabbedComponent.getCurrentTabIndex(); }
+
+    //==============================================================================
+    // Members, in the order their meaning is given. The quiz members (quizMode,
+    // questionActive, gradeAsYouGo, targetChannel, the counters, currentEffect, currentAnswer,
+    // startTime, the three e-mail texts, answerLog and the automatic advance) come from
+    // QuizSession.
+    std::unique_ptr<MyComponent> dialogPanel;
+    std::unique_ptr<drawerComponent> playerDrawer;
+    std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser
+    juce::TextButton chooseFileButton { "Choose Audio File..." };
+    juce::DrawableButton showDrawerButton { "Show", juce::DrawableButton::ImageFitted };
+
+    LirnAudioProcessor* audioProcessor;
+
+    juce::Label versionLabel, startTimeLabel, attemptsLabel, correctLabel, scoreLabel;
+    juce::TextEditor messageBox { "Initializing..." };
+    juce::TextButton optionsButton { "+" };
+    juce::DrawableButton abPhaseButton { "Button 1", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton resetButton { "Reset", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton pankButton { "Pank", juce::DrawableButton::ImageFitted };
+    juce::ImageButton hostAppButton;
+    juce::Label hostAppLabel;
+
+    int abMode = 4001;
+    int debugLevel = 9000;
+    int currentSchema = -1; // no exercise applied yet: the first switch always counts as a change
+    int lastSeenSchema = 0;
+    const int editorNumber;
+    int messageCounter = 0;
+    bool channelsChanged = false;
+    bool altMessageShown = false;
+    int presetQuestions = 0, presetSchema = 0, presetSubScheme = 0;
+    int tickCount = 0;
+    juce::String mainMsg, altMsg;
+
+    std::unique_ptr<lirn::NoRepeatPicker> channelPicker, answerPicker;
+
+    juce::Label channelLabel, slavesLabel, difficultyLabel, schemeLabel;
+    juce::TextButton channelButton, slavesButton, difficultyButton, schemeButton;
+
+    juce::TabbedComponent tabbedComponent { juce::TabbedButtonBar::TabsAtTop };
+
+    std::unique_ptr<EffectsTab> effectsTab;
+    std::unique_ptr<ChannelTab> channelTab;
+    std::unique_ptr<GainTab> gainTab;
+    std::unique_ptr<DelayTab> delayTab;
+    std::unique_ptr<CoreTab> coreTab;
+    std::unique_ptr<EQTab> eqTab;
+    std::unique_ptr<BitDepthTab> bitDepthTab;
+    std::unique_ptr<DynamicsTab> dynamicsTab;
+    std::unique_ptr<DistortionTab> distortionTab;
+    std::unique_ptr<QuizTab> quizTab;
+
+private:
+    // Construction steps that need a name of their own.
+    void installTranslations();
+    void setUpHeaderButton (juce::TextButton& button, juce::Label& label, const juce::String& caption);
+    void setUpImageButtons();
+    void setUpScoreLine();
+
+    // Timer steps.
+    void followParameters();
+    void resyncChannelBypasses();
+    void reapplyRestoredState();
+    void reapplyPreset();
+    void showDebugLine();
+    void restoreExerciseTab (int exercise, bool flag);
+
+    // The setting tab of an exercise (1 to 9), or nullptr.
+    juce::Component* getExerciseTab (int exercise) const;
+    SettingTab* getSettingTab (int exercise) const;
+
+    void showMenu (juce::PopupMenu menu, juce::Button& target, void (*callback) (int, LirnAudioProcessorEditor*));
+
+    /** The answer buttons of the quiz tab (0 to 15). */
+    juce::Button* answerButton (int index) const;
+
+    /** Shows the first count answer buttons (and marks them in use), hides the rest. */
+    void setUpAnswerPad (int count);
+
+    int getChannelParameter() const;
+
+    std::unique_ptr<WebServices> webServices;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LirnAudioProcessorEditor)
+};

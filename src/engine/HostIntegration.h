@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class LirnAudioProcessor;
+
+/** What a host can add to the processor: in a VST3 host that offers REAPER's extension, the
+    look-up of its functions when the controller is set up and a timer step, while the window is
+    open, that can scan the project into the processor's ReaperHostInfo. Made by
+    createHostIntegration (src/host), so the processor needs none of it to build.
+*/
+class HostIntegration
+{
+public:
+    virtual ~HostIntegration() = default;
+
+    /** The host's context, as the framework's VST3 wrapper hands it to the processor when the
+        edit controller is set up (a VST3 FUnknown; null when the host gives none).
+    */
+    virtual void setHostContext (void* hostContext) = 0;
+
+    /** The window opened or closed: the timer step runs while it is open. */
+    virtual void editorOpened() = 0;
+    virtual void editorClosed() = 0;
+};
+
+std::unique_ptr<HostIntegration> createHostIntegration (LirnAudioProcessor& processor);
+
+/** The quiz window; made by the editor's own code (src/editor). */
+juce::AudioProcessorEditor* createLirnEditor (LirnAudioProcessor& processor, int editorNumber);

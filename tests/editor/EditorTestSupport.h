@@ -1,0 +1,77 @@
+#pragma once
+
+#include "editor/Localisation.h"
+#include "editor/PluginEditor.h"
+#include "engine/ProcessorTestSupport.h"
+#include "engine/link/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lirntest
+{
+/** Sets a parameter as the host would. */
+inline void setHostParameter (LirnAudioProcessor& p, LirnParameter::Index index, float value)
+{
+    p.parameterAt (index)->setValueNotifyingHost (value);
+}
+
+/** A processor in a given role with its editor open, as the framework opens it. */
+struct EditorFixture
+{
+    explicit EditorFixture (int channel = 9, int slaves = 0, int exercise = 2,
+                            juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        processor = std::make_unique<LirnAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+        processor->prepareToPlay (48000.0, 256);
+
+        setHostParameter (*processor, LirnParameter::channelid, (float) channel / 9.0f);
+        setHostParameter (*processor, LirnParameter::numslaves, slaves == 0 ? 1.0f : (float) slaves / 9.0f);
+        setHostParameter (*processor, LirnParameter::schema, (float) exercise / 9.0f);
+        open();
+    }
+
+    ~EditorFixture() { close(); }
+
+    void open()
+    {
+        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr);
+    }
+
+    void close()
+    {
+        if (editor != nullptr)
+        {
+            processor->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** Runs the editor timer's ticks as the message loop would. */
+    void tick (int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+
+    LirnAudioProcessorEditor& operator*() { return *editor; }
+    LirnAudioProcessorEditor* operator->() { return editor.get(); }
+
+    ScopedPreferencesFolder prefs;
+    std::unique_ptr<LirnAudioProcessor> processor;
+    std::unique_ptr<LirnAudioProcessorEditor> editor;
+};
+
+/** Forces the user's language for as long as it lives. */
+struct ScopedLanguage
+{
+    explicit ScopedLanguage (const juce::String& code) { Localisation::setLanguageOverride (code); }
+    ~ScopedLanguage() { Localisation::setLanguageOverride ({}); }
+};
+} // namespace lirntest
