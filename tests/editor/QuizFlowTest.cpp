@@ -1,0 +1,270 @@
+#include "editor/EditorTestSupport.h"
+
+#include "editor/dialog/MyComponent.h"
+#include "tabs/ChannelTab.h"
+#include "tabs/EffectsTab.h"
+#include "tabs/QuizTab.h"
+
+using namespace lirntest;
+
+namespace
+{
+/** Clicks a button as the mouse would and lets the click arrive. */
+void click (juce::Button* button)
+{
+    ASSERT_NE (button, nullptr);
+    button->triggerClick();
+    pumpUntil ([] { return false; }, 30);
+}
+
+/** A master editor with slaves on channels 1 to n, all whole processors over the real link. */
+class QuizOverLoopback : public ::testing::Test
+{
+protected:
+    void start (int slaveCount, int exercise)
+    {
+        master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
+        ASSERT_EQ ((*master)->getLinkPort(), LinkSettings::get().basePort);
+
+        for (int channel = 1; channel <= slaveCount; ++channel)
+        {
+            slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+            setHostParameter (**slaves.back(), LirnParameter::channelid, channel / 9.0f);
+            setHostParameter (**slaves.back(), LirnParameter::difficulty, 2.0f / 9.0f);
+        }
+
+        auto& m = **master;
+        setHostParameter (m, LirnParameter::channelid, 1.0f);
+        setHostParameter (m, LirnParameter::numslaves, slaveCount == 0 ? 1.0f : slaveCount / 9.0f);
+        setHostParameter (m, LirnParameter::schema, exercise / 9.0f);
+        m.isMaster = true; // as a restored state naming channel 9 makes it
+
+        ASSERT_TRUE (pumpUntil ([&] { return m.isLinkConnected (0) && (slaveCount == 0 || m.isLinkConnected (slaveCount)); }));
+
+        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        editor->stopTimer(); // the test runs the ticks itself, so it can count them
+        editor->timerCallback(); // the first tick applies the exercise and draws a question
+        settle();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+        {
+            (*master)->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** Waits until every instance has taken the master's last message. */
+    void settle()
+    {
+        const float number = (float) editor->messageCounter;
+        ASSERT_TRUE (pumpUntil ([&]
+                                {
+                                    if ((*master)->lastMessageNumber != number)
+                                        return false;
+                                    for (auto& s : slaves)
+                                        if ((*s)->lastMessageNumber != number)
+                                            return false;
+                                    return true;
+                                }));
+    }
+
+    QuizTab& quiz() { return *editor->quizTab; }
+    juce::TextButton* answer (int index) { return quiz().getAnswerButton (index); }
+    LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
+
+    /** The index of the right answer of the question in play. */
+    int rightAnswer()
+    {
+        const int exercise = (*master)->getExercise();
+        if (exercise == 1)
+            return editor->targetChannel - 1;
+        if (exercise == 2)
+            return editor->currentEffect;
+        return editor->currentAnswer;
+    }
+
+    std::unique_ptr<PreparedProcessor> master;
+    std::vector<std::unique_ptr<PreparedProcessor>> slaves;
+    std::unique_ptr<LirnAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
+{
+    start (3, 2);
+    auto& e = *editor;
+
+    ASSERT_TRUE (e.questionActive);
+    ASSERT_GE (e.targetChannel, 1);
+    ASSERT_LE (e.targetChannel, 3);
+    EXPECT_EQ (e.tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
+    EXPECT_EQ (e.mainMsg, juce::String ("Effects Scheme: A\n "));
+
+    // The drawn effect plays on the target channel only.
+    for (int channel = 1; channel <= 3; ++channel)
+        EXPECT_EQ (slave (channel).activeEffect.load(), channel == e.targetChannel ? e.currentEffect : 0) << channel;
+    EXPECT_EQ ((*master)->activeEffect.load(), 0);
+
+    // A right answer.
+    const int right = rightAnswer();
+    click (answer (right));
+    EXPECT_FALSE (e.questionActive);
+    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 1"));
+    EXPECT_EQ (e.correctLabel.getText(), juce::String ("Correct: 1"));
+    EXPECT_EQ (e.scoreLabel.getText(), juce::String ("100.00 %"));
+    EXPECT_EQ ((*master)->Attempts, 1);
+    EXPECT_EQ ((*master)->CorrectResponses, 1);
+    EXPECT_EQ (e.answerLog, juce::String ("|Like, Groovy Man."));
+    EXPECT_EQ (answer (right)->findColour (juce::TextButton::buttonColourId), juce::Colours::green);
+
+    // Guessing again before Next is refused.
+    click (answer ((right + 1) % 9));
+    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 1"));
+    EXPECT_EQ (e.messageBox.getText(), juce::String ("You can only guess once. Try clicking 'Next' instead."));
+    EXPECT_TRUE (e.altMessageShown);
+
+    // Next, then a wrong answer: the record names both.
+    click (quiz().nextButton);
+    settle();
+    ASSERT_TRUE (e.questionActive);
+    const int wrong = (rightAnswer() + 1) % 9;
+    const int target = e.targetChannel;
+    const int effect = e.currentEffect;
+    click (answer (wrong));
+
+    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 2"));
+    EXPECT_EQ (e.correctLabel.getText(), juce::String ("Correct: 1"));
+    EXPECT_EQ (e.scoreLabel.getText(), juce::String ("50.00 %"));
+    const auto expectedEntry = "|Your Answer:  " + LirnAudioProcessorEditor::getEffectName (wrong) + " , The Correct Response: "
+                               + LirnAudioProcessorEditor::getEffectName (effect) + "  [ch: " + juce::String (target) + "]";
+    EXPECT_EQ (e.answerLog, "|Like, Groovy Man." + expectedEntry);
+    EXPECT_EQ (answer (wrong)->findColour (juce::TextButton::buttonColourId), juce::Colours::red);
+    EXPECT_EQ (answer (effect)->findColour (juce::TextButton::buttonColourId), juce::Colours::green);
+
+    // The next question takes the colours away again.
+    e.handleNext();
+    EXPECT_NE (answer (wrong)->findColour (juce::TextButton::buttonColourId), juce::Colours::red);
+}
+
+TEST_F (QuizOverLoopback, AutomaticAdvance)
+{
+    start (3, 2);
+    auto& e = *editor;
+    auto& q = quiz();
+
+    // After a guess: one question 24 ticks later, then no more.
+    QuizTab::menuInvocationCallback (QuizTab::autoAdvanceAfterGuess, &q);
+    click (answer (rightAnswer()));
+    const int afterGuess = e.messageCounter;
+    for (int tick = 1; tick <= 23; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (e.messageCounter, afterGuess);
+    e.timerCallback();
+    EXPECT_EQ (e.messageCounter, afterGuess + 1);
+    EXPECT_TRUE (e.questionActive);
+    for (int tick = 0; tick < 300; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (e.messageCounter, afterGuess + 1);
+
+    // Every 5 seconds: questions 121 ticks apart, at once from the choice.
+    QuizTab::menuInvocationCallback (QuizTab::autoAdvanceEvery5Seconds, &q);
+    const int start5 = e.messageCounter;
+    for (int tick = 1; tick <= 120; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (e.messageCounter, start5);
+    e.timerCallback();
+    EXPECT_EQ (e.messageCounter, start5 + 1);
+    for (int tick = 1; tick <= 121; ++tick)
+        e.timerCallback();
+    EXPECT_EQ (e.messageCounter, start5 + 2);
+}
+
+TEST_F (QuizOverLoopback, SoloAuditionsInPracticeButNotInAnExam)
+{
+    start (3, 2);
+    auto& e = *editor;
+    auto& q = quiz();
+
+    click (q.soloButton);
+    EXPECT_TRUE (q.soloOn);
+    EXPECT_FALSE (q.nextButton->isVisible());
+    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colours::yellow.withAlpha ((juce::uint8) 0xBF));
+
+    // An answer now auditions that effect on every instance instead of being scored.
+    const int before = e.attemptCount;
+    click (answer (FilterType::gain));
+    settle();
+    EXPECT_EQ (e.attemptCount, before);
+    for (int channel = 1; channel <= 3; ++channel)
+        EXPECT_EQ (slave (channel).leftFilter->getSetup().filterType, FilterType::gain) << channel;
+
+    click (q.soloButton);
+    settle();
+    EXPECT_FALSE (q.soloOn);
+    EXPECT_TRUE (q.nextButton->isVisible());
+    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
+    EXPECT_EQ (slave (e.targetChannel).leftFilter->getSetup().filterType, e.currentEffect);
+
+    // In an exam Solo does not switch on, and nothing is sent.
+    e.handleReset (QuizModeCode::exam);
+    const int sent = e.messageCounter;
+    click (q.soloButton);
+    EXPECT_FALSE (q.soloOn);
+    EXPECT_EQ (e.messageCounter, sent);
+}
+
+TEST_F (QuizOverLoopback, WhichChannelNeedsSlaves)
+{
+    start (3, 1);
+    auto& e = *editor;
+
+    // Three channel answers, named after their channels; Solo is off in this exercise.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (answer (i)->isVisible(), i < 3) << i;
+    EXPECT_EQ (answer (1)->getButtonText(), juce::String ("Channel 2\n"));
+    EXPECT_FALSE (quiz().soloButton->isEnabled());
+
+    click (answer (e.targetChannel - 1));
+    EXPECT_EQ (e.answerLog, juce::String ("|Like, Groovy Man."));
+}
+
+TEST_F (QuizOverLoopback, WhichChannelWithoutSlavesIsAnError)
+{
+    start (0, 1);
+    EXPECT_EQ (editor->messageBox.getText(), juce::String ("Error: slaves must be > zero."));
+    EXPECT_TRUE (editor->altMessageShown);
+    EXPECT_EQ (editor->targetChannel, 9); // the question still goes out, to the master
+
+    // The red message gives way to the exercise's text after 96 ticks.
+    for (int tick = 0; tick < 96; ++tick)
+        editor->timerCallback();
+    EXPECT_FALSE (editor->altMessageShown);
+}
+
+TEST_F (QuizOverLoopback, ChannelSwitchesReachTheirInstances)
+{
+    start (3, 2);
+    auto& e = *editor;
+    auto* toggle = dynamic_cast<juce::Button*> (e.channelTab->componentList[2]);
+    ASSERT_NE (toggle, nullptr);
+
+    const int before = e.messageCounter;
+    toggle->setToggleState (false, juce::sendNotification);
+    settle();
+    EXPECT_EQ (e.messageCounter, before + 1);
+    EXPECT_EQ ((*master)->ChannelEnabled[2], 0);
+    EXPECT_TRUE (slave (3).leftFilter->getSetup().bypass);
+    EXPECT_FALSE (slave (2).leftFilter->getSetup().bypass);
+
+    // The timer re-sends every channel's state when the slave count changes.
+    LirnAudioProcessorEditor::slavesMenuCallback (3, &e);
+    e.timerCallback();
+    settle();
+    EXPECT_EQ (e.messageCounter, before + 4);
+    EXPECT_TRUE (slave (3).leftFilter->getSetup().bypass);
+}
