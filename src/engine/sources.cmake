@@ -6,6 +6,7 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkFraming.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp)
@@ -16,5 +17,6 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/InterInstanceLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkConnections.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkSocketConnection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/Preferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/StateBlob.cpp)

@@ -6,6 +6,7 @@ list (APPEND LIRN_CORE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterSetupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterSweepTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/RandomSourcesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkFramingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PresetsTest.cpp)
 
@@ -18,6 +19,7 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorRealTimeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Vst3HostTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkWireTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/ProcessorLinkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesAsideTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesTest.cpp

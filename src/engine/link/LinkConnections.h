@@ -1,13 +1,16 @@
 #pragma once
 
 #include "engine/link/LinkHost.h"
+#include "engine/link/LinkSocketConnection.h"
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 /** An accepted incoming connection: hands every well-formed message to the host. Callbacks run
-    on the message thread; the framework's default magic header frames the messages.
+    on the message thread.
 */
-class MasterConnection : public juce::InterprocessConnection
+class MasterConnection : public LinkSocketConnection
 {
 public:
     explicit MasterConnection (LinkHost& owner);
@@ -25,8 +28,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterConnection)
 };
 
-/** One of the master's outgoing connections. It only sends; whatever comes back is ignored. */
-class SlaveConnection : public juce::InterprocessConnection
+/** One of the master's outgoing connections. It only sends; whatever comes back is read and
+    thrown away, which is also how a peer that goes away is noticed.
+*/
+class SlaveConnection : public LinkSocketConnection
 {
 public:
     SlaveConnection();
@@ -40,27 +45,50 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlaveConnection)
 };
 
-/** Listens on one loopback port and keeps every connection it accepts. */
-class MasterConnectionServer : public juce::InterprocessConnectionServer
+/** Listens on one loopback port and keeps every connection it accepts, each read by a thread of
+    its own.
+*/
+class MasterConnectionServer : private juce::Thread
 {
 public:
     explicit MasterConnectionServer (LinkHost& owner);
     ~MasterConnectionServer() override;
+
+    /** Listens on the given port of the given local address (only "127.0.0.1" for the link).
+        A server that was listening stops first.
+    */
+    bool beginWaitingForSocket (int port, const juce::String& bindAddress);
 
     /** Listens on 127.0.0.1 at the first free port of firstPort .. firstPort + count - 1.
         Returns the port, or -1 when none was free.
     */
     int listenOnFirstFreePort (int firstPort, int count);
 
+    /** Stops listening; the connections already accepted stay. */
+    void stop();
+
+    /** The port listened on, or -1. */
+    int getBoundPort() const;
+
+    /** Connections that may be open at once. A real link has at most a handful (the master's
+        one per instance); more come only from a misbehaving local program, and each would hold a
+        thread and a descriptor of the host, so they are closed as soon as they are accepted.
+    */
+    static constexpr int maxOpenConnections = 64;
+
     // Appended to by the server thread, so the array carries its own lock. Lost connections stay
     // until the server goes.
     juce::OwnedArray<MasterConnection, juce::CriticalSection> connections;
 
 protected:
-    juce::InterprocessConnection* createConnectionObject() override;
+    MasterConnection* createConnectionObject();
 
 private:
+    void run() override;
+    int countOpenConnections() const;
+
     LinkHost& owner;
+    std::unique_ptr<juce::StreamingSocket> listener; // replaced only while the thread is stopped
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterConnectionServer)
 };

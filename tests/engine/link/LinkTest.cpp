@@ -1,14 +1,14 @@
-#include "common/Codes.h"
-#include "engine/dsp/MirovaneFilter.h"
-#include "engine/link/InterInstanceLink.h"
-#include "engine/link/LinkTestSupport.h"
 #include "engine/link/LinkMessageBuilders.h"
+#include "engine/link/LinkTestInstance.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -16,47 +16,7 @@ namespace
 {
 using namespace lirntest;
 
-/** One instance as the processor will be: a channel, two engines, a receiver, and its link. */
-struct Instance : LinkHost
-{
-    Instance (int channelNumber, const LinkSettings& settings, int difficulty = DifficultyCode::easy)
-        : me { channelNumber, difficulty, 4001 }
-        , link (*this, settings)
-    {
-        port = link.startListening();
-    }
-
-    void receiveLinkMessage (const LinkMessage& m) override
-    {
-        ++delivered;
-        const auto r = receiver.receive (m, me, left, right);
-        receipts.push_back (r);
-        if (r.abMode)
-            me.abMode = *r.abMode;
-        if (r.activeEffect)
-            activeEffect = *r.activeEffect;
-        if (r.debugLevel)
-            debugLevel = *r.debugLevel;
-    }
-
-    int accepted() const
-    {
-        int n = 0;
-        for (const auto& r : receipts)
-            n += r.accepted ? 1 : 0;
-        return n;
-    }
-
-    LinkInstance me;
-    LinkReceiver receiver;
-    MirovaneFilter left { 1, 44100.0 }, right { 2, 44100.0 };
-    std::vector<LinkReceipt> receipts;
-    int delivered = 0;
-    int activeEffect = -1;
-    int debugLevel = 9000;
-    int port = -1;
-    InterInstanceLink link; // last, so it goes first: no callback reaches a half-gone instance
-};
+using Instance = LinkTestInstance;
 
 LinkMessage message (int type, float number) { return blankLinkMessage (type, number); }
 LinkMessage toAll (int type, int code, float number) { return linkMessageToAll (type, code, number); }
@@ -137,6 +97,75 @@ TEST (LinkServer, TakesTheFirstFreePortOfItsRange)
 
     juce::StreamingSocket outsider; // only the loopback interface is served
     EXPECT_FALSE (outsider.createListener (a.port, "127.0.0.1"));
+}
+
+namespace
+{
+/** The local address that the kernel lists for the TCP listener on the given port, as
+    /proc/net/tcp writes it ("0100007F" is 127.0.0.1, "00000000" every address), or empty.
+*/
+std::string listeningAddressOf (int port)
+{
+    std::ifstream table ("/proc/net/tcp");
+    std::string line;
+    std::getline (table, line); // column names
+
+    while (std::getline (table, line))
+    {
+        std::istringstream fields (line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+
+        const auto colon = local.find (':');
+        if (state == "0A" && colon != std::string::npos && std::stoi (local.substr (colon + 1), nullptr, 16) == port)
+            return local.substr (0, colon);
+    }
+
+    return {};
+}
+} // namespace
+
+TEST (LinkServer, ListensOnTheLoopbackAddressOnly)
+{
+    auto settings = freePortBlock (2);
+    Instance a (1, settings);
+    ASSERT_EQ (a.port, settings.basePort);
+
+    // A listener on every address beside it, so that each check below is seen to tell the two apart.
+    juce::StreamingSocket everywhere;
+    const int everywherePort = settings.basePort + 1;
+    ASSERT_TRUE (everywhere.createListener (everywherePort, ""));
+
+    // Bound to 127.0.0.1 itself, so no other address of the machine, whatever it has, leads to it.
+    EXPECT_EQ (listeningAddressOf (a.port), "0100007F");
+    EXPECT_EQ (listeningAddressOf (everywherePort), "00000000");
+
+    // Any other destination address reaches a listener on every address, but not ours. Only
+    // addresses of the loopback range are dialled here: no test traffic leaves the loopback.
+    juce::StreamingSocket viaOtherAddress;
+    if (! viaOtherAddress.connect ("127.0.0.2", everywherePort, 1000))
+        GTEST_SKIP() << "127.0.0.2 does not lead to this machine";
+
+    juce::StreamingSocket outsider;
+    EXPECT_FALSE (outsider.connect ("127.0.0.2", a.port, 1000));
+}
+
+TEST (LinkTestPorts, ABlockIsNeverHandedOutTwice)
+{
+    // Nothing listens in either block yet: being free is not enough, a block handed out once
+    // stays taken (in every process) until its process ends.
+    const auto first = freePortBlock (4);
+    const auto second = freePortBlock (4);
+    EXPECT_NE (first.basePort, second.basePort);
+    EXPECT_FALSE (claimPortBlock (first.basePort));
+    EXPECT_FALSE (claimPortBlock (second.basePort));
+
+    // Never the real link's ports, where a plug-in loaded by a test, or a real instance, listens.
+    const LinkSettings real;
+    const auto bases = portBlockBases();
+    EXPECT_GT (bases.size(), 100u);
+    for (int base : bases)
+        EXPECT_TRUE (base + kPortBlockWidth <= real.basePort || base >= real.basePort + real.portCount) << base;
 }
 
 TEST (LinkServer, DefaultSettingsComeFromTheOneProcessWideValue)
@@ -337,7 +366,7 @@ TEST_F (LinkOverLoopback, MalformedBodiesOverTheWireAreIgnored)
         "hello",
         good.substr (0, good.size() / 2),
         good + ",1.000000,null",
-        std::string (100000, '9'),
+        std::string (kLinkTextMaxLength, '9'), // as long as a body may be (longer ones: LinkWire)
         std::string (good.size(), '\0'),
     };
 
@@ -357,6 +386,7 @@ TEST_F (LinkOverLoopback, MalformedBodiesOverTheWireAreIgnored)
     ASSERT_TRUE (raw.connect ("127.0.0.1", slaves[0]->port, 1000));
     const char junk[] = "GET / HTTP/1.0\r\n\r\n";
     raw.write (junk, (int) sizeof (junk));
-    pumpFor (200);
+    EXPECT_TRUE (closedByPeer (raw));
+    pumpFor (100);
     EXPECT_EQ (slaves[0]->delivered, 1);
 }

@@ -1,5 +1,5 @@
-#include "engine/link/LinkTestSupport.h"
 #include "engine/ProcessorTestSupport.h"
+#include "engine/link/LinkTestSupport.h"
 #include "engine/state/Presets.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +62,16 @@ protected:
         for (int channel = 1; channel <= 3; ++channel)
         {
             slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+            // Another program listening in this process's ports would take the master's
+            // connections instead of the slaves, and every test below would fail far from here.
+            ASSERT_EQ ((*slaves.back())->getLinkPort(), LinkSettings::get().basePort + channel);
             setParameter ((*slaves.back())->channelid, channel / 9.0f);
             setParameter ((*slaves.back())->difficulty, 2.0f / 9.0f);
         }
 
         setParameter ((*master)->numslaves, 3.0f / 9.0f);
-        ASSERT_TRUE (pumpUntil ([this] { return connected (4); }));
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return connected (4); }));
     }
 
     bool connected (int count)
@@ -99,8 +103,7 @@ protected:
                                     for (auto* p : everyone())
                                         if (p->lastMessageNumber != number)
                                             return false;
-                                    return true;
-                                }));
+                                    return true; }));
     }
 
     std::unique_ptr<PreparedProcessor> master;
@@ -190,10 +193,19 @@ TEST_F (ProcessorsOverLoopback, BypassABModeAndDebugLevel)
 
 TEST_F (ProcessorsOverLoopback, OnlyTheMasterSendsAndLoweringTheCountKeepsConnections)
 {
-    // A slave's sendMesssages does nothing.
-    slave (1).sendMesssages (Values (LinkMessageType::debugLevel, 40).set (LinkField::code, 9001).v);
-    pumpFor (100);
-    EXPECT_EQ (slave (2).debugLevel.load(), 9000);
+    // Slave 1 was the master for a moment: its connection 0 reaches the master's server and
+    // stays open after it became a slave again.
+    slave (1).isMaster = true;
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return slave (1).isLinkConnected (0); }));
+    slave (1).isMaster = false;
+
+    // A slave's sendMesssages does nothing, although that connection would carry it.
+    slave (1).sendMesssages (Values (LinkMessageType::debugLevel, 40).to (1).to (2).to (3).to (9).set (LinkField::code, 9001).v);
+    pumpFor (200);
+    EXPECT_TRUE (slave (1).isLinkConnected (0));
+    EXPECT_NE (theMaster().lastMessageNumber, 40.0f);
+    EXPECT_EQ (theMaster().debugLevel.load(), 9000);
 
     setParameter (theMaster().numslaves, 1.0f / 9.0f);
     pumpFor (200);
@@ -206,14 +218,72 @@ TEST_F (ProcessorsOverLoopback, DroppedSlaveIsReachedAgainAfterItReturns)
 {
     const int port = slave (3).getLinkPort();
     slaves.pop_back();
-    ASSERT_TRUE (pumpUntil ([this] { return ! (*master)->isLinkConnected (3); }));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return ! (*master)->isLinkConnected (3); }));
 
     slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
     ASSERT_EQ (slave (3).getLinkPort(), port);
     setParameter (slave (3).channelid, 3.0f / 9.0f);
-    ASSERT_TRUE (pumpUntil ([this] { return connected (4); }));
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return connected (4); }));
     send (Values (LinkMessageType::debugLevel, 8).set (LinkField::code, 9002));
     EXPECT_EQ (slave (3).debugLevel.load(), 9002);
+}
+
+TEST (ProcessorLinkConnect, SlaveCountAboveTheLastStepMeansNone)
+{
+    struct Case
+    {
+        float numslaves;
+        int connections; // connections 0 .. connections - 1 are made, the others not
+    };
+
+    const Case cases[] = {
+        { 1.0f, 1 },        // above 0.99: no slaves, only the first port
+        { 0.99f, 9 },       // 8.91 rounds to 9: all nine
+        { 8.0f / 9.0f, 9 }, // eight slaves: all nine
+        { 2.0f / 9.0f, 3 },
+    };
+
+    const int base = LinkSettings::get().basePort;
+    for (const auto& c : cases)
+    {
+        PreparedProcessor master (2, 2, 48000.0, 64);
+        ASSERT_EQ (master->getLinkPort(), base);
+
+        // Every port the master could reach is listened on.
+        struct Quiet : LinkHost
+        {
+            void receiveLinkMessage (const LinkMessage&) override {}
+        } host;
+        std::vector<std::unique_ptr<MasterConnectionServer>> peers;
+        for (int i = 1; i < LinkSettings::maxConnections; ++i)
+        {
+            peers.push_back (std::make_unique<MasterConnectionServer> (host));
+            ASSERT_TRUE (peers.back()->beginWaitingForSocket (base + i, "127.0.0.1"));
+        }
+
+        setParameter (master->numslaves, c.numslaves);
+        master->isMaster = true;
+
+        // The tick that makes connection 0 tries every connection up to the count in the same pass.
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return master->isLinkConnected (0); }));
+        for (int i = 0; i < LinkSettings::maxConnections; ++i)
+            EXPECT_EQ (master->isLinkConnected (i), i < c.connections) << "numslaves " << c.numslaves << ", connection " << i;
+    }
+}
+
+TEST_F (ProcessorsOverLoopback, ASlaveDeletedWithMessagesOnTheirWayIsNeverCalled)
+{
+    // Sent, and the slave goes before the message loop has handed anything over.
+    for (int n = 1; n <= 20; ++n)
+        theMaster().sendMesssages (Values (LinkMessageType::debugLevel, (float) n).set (LinkField::code, 9001).v);
+    slaves.pop_back();
+
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return slave (2).lastMessageNumber == 20.0f && theMaster().lastMessageNumber == 20.0f; }));
+    EXPECT_EQ (slave (1).debugLevel.load(), 9001);
 }
 
 TEST_F (ProcessorsOverLoopback, RestoringASlaveStateClosesTheMastersConnections)
@@ -242,8 +312,7 @@ TEST_F (ProcessorsOverLoopback, QuestionsWhileAudioRunsConcurrency)
                                for (int i = 0; i < 64; ++i)
                                    if (! std::isfinite (buffer.getSample (0, i)))
                                        finite = false;
-                           }
-                       });
+                           } });
 
     for (int n = 1; n <= 60; ++n)
     {

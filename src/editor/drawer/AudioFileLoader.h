@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+/** An audio file read for the loop, matched to the host's sample rate. */
+struct LoadedAudioFile
+{
+    enum class Outcome
+    {
+        unreadable, // no format reads it: nothing to show and nothing to load
+        failed,     // read, but it cannot be played here; `problem` says why
+        ready       // `samples` holds the loop
+    };
+
+    Outcome outcome = Outcome::unreadable;
+
+    // Set whenever a reader was found, from the reader, before any conversion.
+    juce::String fileName;
+    juce::String info;
+
+    juce::String problem;
+
+    // Two channels at the host's rate (a mono file's channel on both sides).
+    juce::AudioBuffer<float> samples;
+};
+
+/** Reads a chosen audio file with the basic formats (WAV, AIFF, FLAC, Ogg Vorbis; MP3 only
+    where this build of the framework has a reader for it) and converts it to the host's rate
+    with libsamplerate. Message thread; it blocks while it reads and converts.
+*/
+namespace AudioFileLoader
+{
+/** Reads the whole file behind the address and converts it to hostRate. */
+LoadedAudioFile load (const juce::URL& url, double hostRate);
+
+/** A reader for a local file, by its extension, or for any other address by its content. */
+std::unique_ptr<juce::AudioFormatReader> createReader (const juce::URL& url);
+
+/** The part of the address after its last "/", as the address writes it. */
+juce::String getDisplayName (const juce::URL& url);
+
+/** "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", less the extensions no format here reads. */
+juce::String getFilePatterns();
+
+/** One-shot conversion of the first two channels (one channel goes to both sides) with the
+    fastest sinc converter. The result has (ratio x length + 1) samples, truncated; frames the
+    converter leaves unfilled are zero. Returns false, leaving result untouched, when the ratio
+    is outside the converter's range or the conversion fails. May throw std::bad_alloc.
+*/
+bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioBuffer<float>& result);
+
+/** Texts for the drawer's info line. */
+juce::String getConversionFailedText();
+juce::String getNoAudioText();
+juce::String getTooLongText();
+juce::String getReadFailedText();
+juce::String getNoMemoryText();
+} // namespace AudioFileLoader

@@ -1,0 +1,30 @@
+#include "editor/drawer/ButtonImages.h"
+
+#include <LirnBinaryData.h>
+
+juce::Image loadButtonImage (const juce::String& fileName)
+{
+    // Looked up by the original file name, so the call does not depend on how the resource
+    // compiler turns file names into identifiers.
+    for (int i = 0; i < LirnBinary::namedResourceListSize; ++i)
+    {
+        if (fileName != LirnBinary::originalFilenames[i])
+            continue;
+
+        int size = 0;
+
+        if (const auto* data = LirnBinary::getNamedResource (LirnBinary::namedResourceList[i], size))
+            return juce::ImageCache::getFromMemory (data, size);
+    }
+
+    return {};
+}
+
+void setButtonImages (juce::DrawableButton& button, const juce::Image& image)
+{
+    juce::DrawableImage face;
+    face.setImage (image);
+
+    // The button copies the faces it is given.
+    button.setImages (&face, &face, &face);
+}

@@ -1,0 +1,6 @@
+#include "tabs/BitDepthTab.h"
+
+BitDepthTab::BitDepthTab (TabHost& host)
+    : SettingTab (host, AnswerSet::bitDepth)
+{
+}

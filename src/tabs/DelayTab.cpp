@@ -1,0 +1,6 @@
+#include "tabs/DelayTab.h"
+
+DelayTab::DelayTab (TabHost& host)
+    : SettingTab (host, AnswerSet::delay)
+{
+}

@@ -1,0 +1,6 @@
+#include "tabs/DistortionTab.h"
+
+DistortionTab::DistortionTab (TabHost& host)
+    : SettingTab (host, AnswerSet::distortion)
+{
+}

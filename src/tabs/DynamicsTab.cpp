@@ -1,0 +1,6 @@
+#include "tabs/DynamicsTab.h"
+
+DynamicsTab::DynamicsTab (TabHost& host)
+    : SettingTab (host, AnswerSet::dynamics)
+{
+}

@@ -1,0 +1,6 @@
+#include "tabs/EQTab.h"
+
+EQTab::EQTab (TabHost& host)
+    : SettingTab (host, AnswerSet::equaliser)
+{
+}

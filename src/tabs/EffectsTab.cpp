@@ -1,0 +1,6 @@
+#include "tabs/EffectsTab.h"
+
+EffectsTab::EffectsTab (TabHost& host)
+    : SettingTab (host, AnswerSet::effects)
+{
+}

@@ -1,0 +1,6 @@
+#include "tabs/GainTab.h"
+
+GainTab::GainTab (TabHost& host)
+    : SettingTab (host, AnswerSet::gain)
+{
+}

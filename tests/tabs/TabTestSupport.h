@@ -1,0 +1,198 @@
+#pragma once
+
+#include "editor/quiz/QuestionDraw.h"
+#include "engine/ProcessorTestSupport.h"
+#include "engine/link/LinkTestSupport.h"
+#include "tabs/QuizTab.h"
+#include "tabs/TabHost.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lirntest
+{
+/** An editor stand-in over a real processor: it records what the tabs ask of it. */
+struct FakeTabHost : public TabHost
+{
+    FakeTabHost()
+        : processor (std::make_unique<LirnAudioProcessor>())
+    {
+    }
+
+    ~FakeTabHost() override
+    {
+        // The editor frees its tabs last-built first, the quiz tab first of all.
+        quizTab.reset();
+    }
+
+    LirnAudioProcessor& getProcessor() override { return *processor; }
+    QuizTab* getQuizTab() override { return quizTab.get(); }
+    QuizSession& getSession() override { return session; }
+
+    void handleNext() override
+    {
+        // The blocks as the question draw would read them.
+        nextCalls.push_back (lirn::ExerciseTabChoices::fromBlocks (*processor));
+    }
+
+    void updateQuizButtonNames (int answerSet, int count) override { nameCalls.emplace_back (answerSet, count); }
+
+    juce::String getButtonName (int index) override
+    {
+        const auto name = lirn::getButtonName (exercise(), lirn::ExerciseTabChoices::fromBlocks (*processor), index);
+        return juce::String::fromUTF8 (name.c_str());
+    }
+
+    void prepAndSendSoloMessage (int index, bool on) override { soloCalls.emplace_back (index, on); }
+    void setMainMessage (const juce::String& text) override { mainMessages.push_back (text); }
+    void setAltMsg (const juce::String& text) override { altMessages.push_back (text); }
+    int nextMessageNumber() override { return ++messageCounter; }
+    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
+    juce::Label& getCorrectLabel() override { return correctLabel; }
+    juce::Label& getScoreLabel() override { return scoreLabel; }
+
+    void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override
+    {
+        faces.push_back ({ answerLine, responseLine, caption });
+    }
+
+    void appendExamFields() override
+    {
+        ++examFieldCalls;
+        examFieldsQuestionActive.push_back (session.questionActive);
+    }
+
+    //==============================================================================
+    /** Writes the schema parameter as the exercise menu does (n / 9). */
+    void setExercise (int exercise)
+    {
+        auto* parameter = static_cast<juce::AudioProcessorParameter*> (processor->schema);
+        parameter->setValueNotifyingHost (static_cast<float> (exercise) / 9.0f);
+    }
+
+    int exercise() const
+    {
+        return juce::roundToInt (9.0f * static_cast<const juce::AudioProcessorParameter*> (processor->schema)->getValue());
+    }
+
+    void setSlaveCount (int count)
+    {
+        auto* parameter = static_cast<juce::AudioProcessorParameter*> (processor->numslaves);
+        parameter->setValueNotifyingHost (count == 0 ? 1.0f : static_cast<float> (count) / 9.0f);
+    }
+
+    QuizTab& buildQuizTab()
+    {
+        quizTab = std::make_unique<QuizTab> (*this);
+        return *quizTab;
+    }
+
+    /** Shows the first count answers, as the editor's answer naming does. */
+    void showAnswers (int count)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            quizTab->answerInUse[i] = i < count;
+            quizTab->componentList[i]->setVisible (i < count);
+        }
+    }
+
+    bool answerEnabled (int index) const { return quizTab->componentList[index]->isEnabled(); }
+
+    void clearRecords()
+    {
+        nextCalls.clear();
+        nameCalls.clear();
+        soloCalls.clear();
+        mainMessages.clear();
+        altMessages.clear();
+        faces.clear();
+        examFieldCalls = 0;
+        examFieldsQuestionActive.clear();
+    }
+
+    struct Face
+    {
+        juce::String answerLine, responseLine, caption;
+    };
+
+    ScopedPreferencesFolder prefs;
+    std::unique_ptr<LirnAudioProcessor> processor;
+    std::unique_ptr<QuizTab> quizTab;
+    QuizSession session;
+    juce::Label attemptsLabel, correctLabel, scoreLabel;
+    int messageCounter = 0;
+
+    std::vector<lirn::ExerciseTabChoices> nextCalls;
+    std::vector<std::pair<int, int>> nameCalls;
+    std::vector<std::pair<int, bool>> soloCalls;
+    std::vector<juce::String> mainMessages, altMessages;
+    std::vector<Face> faces;
+    int examFieldCalls = 0;
+    std::vector<bool> examFieldsQuestionActive;
+};
+
+/** Runs the message loop until everything posted so far has been handled. */
+inline void pumpPending()
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done]
+                                     { *done = true; });
+    ASSERT_TRUE (pumpUntil ([done]
+                            { return *done; }));
+}
+
+/** Clicks a button the way the mouse would and runs the message loop until the click has been
+    handled (the click arrives asynchronously; later messages queue behind it).
+*/
+inline void click (juce::Component* component)
+{
+    auto* button = dynamic_cast<juce::Button*> (component);
+    ASSERT_NE (button, nullptr);
+    button->triggerClick();
+    pumpPending();
+}
+
+/** A pop-up menu written out line by line: "[title]" for a submenu, then its items as
+    "id text" with " *" when ticked and " (disabled)" when disabled, "---" for a separator.
+*/
+inline std::vector<std::string> describeMenu (const juce::PopupMenu& menu, const std::string& indent = "")
+{
+    std::vector<std::string> lines;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+        {
+            lines.push_back (indent + "---");
+        }
+        else if (item.subMenu != nullptr)
+        {
+            lines.push_back (indent + "[" + item.text.toStdString() + "]");
+            for (auto& line : describeMenu (*item.subMenu, indent + "  "))
+                lines.push_back (line);
+        }
+        else
+        {
+            lines.push_back (indent + std::to_string (item.itemID) + " " + item.text.toStdString()
+                             + (item.isTicked ? " *" : "") + (item.isEnabled ? "" : " (disabled)"));
+        }
+    }
+    return lines;
+}
+
+/** Installs a translation for as long as it lives. */
+struct ScopedTranslation
+{
+    explicit ScopedTranslation (const juce::String& fileContents)
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (fileContents, false));
+    }
+
+    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+};
+} // namespace lirntest
