@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include <cmath>
 
 #ifndef LIRN_VST3_BINARY_DIR
@@ -106,9 +109,6 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
     ASSERT_NE (first, nullptr);
     expectDryPassThrough (*first, 48000.0, 256);
 
-    // Presets are offered only through the VST2 program interface: the processor reports one
-    // program under VST3, for which the framework's wrapper shows the host no program list.
-    EXPECT_EQ (first->getNumPrograms(), 0);
 
     // Settings a quiz set-up would have: exercise 5, channel 3, two slaves, hard.
     const float chosen[][2] = { { 1, 5.0f / 9.0f }, { 2, 3.0f / 9.0f }, { 3, 2.0f / 9.0f }, { 0, 3.0f / 9.0f } };
@@ -127,4 +127,63 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
         EXPECT_NEAR (second->getParameters()[(int) index]->getValue(), value, 0.006f) << "parameter " << index;
 
     expectDryPassThrough (*second, 44100.0, 128);
+}
+
+namespace
+{
+/** The plug-in's VST3 component, as a host holds it. */
+struct ComponentOf final : public juce::ExtensionsVisitor
+{
+    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+    Steinberg::FUnknown* component = nullptr;
+};
+
+juce::String fromString128 (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+} // namespace
+
+// The forty presets are offered only through the VST2 program interface. Under VST3 the
+// processor has one program, and a host reading the plug-in's unit information sees one program
+// list holding that one program, named after the first preset.
+TEST (Vst3Host, AHostSeesOneProgramNamedAfterTheFirstPreset)
+{
+    auto plugin = instantiate (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    ComponentOf visitor;
+    plugin->getExtensions (visitor);
+    ASSERT_NE (visitor.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (visitor.component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (fromString128 (name), juce::String ("Core 1"));
+
+    units->release();
+}
+
+// The quiz window opens in a host as it does in the standalone program.
+TEST (Vst3Host, TheEditorOpensAtItsSize)
+{
+    auto plugin = instantiate (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 452);
+    EXPECT_EQ (editor->getHeight(), 590);
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
 }

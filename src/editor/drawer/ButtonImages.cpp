@@ -13,8 +13,11 @@ juce::Image loadButtonImage (const juce::String& fileName)
 
         int size = 0;
 
+        // Decoded directly rather than through the framework's image cache: the cache keeps a
+        // timer running, which the framework then deletes from the wrong state when a host
+        // unloads the plug-in. A window decodes its few small images once.
         if (const auto* data = LirnBinary::getNamedResource (LirnBinary::namedResourceList[i], size))
-            return juce::ImageCache::getFromMemory (data, size);
+            return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
 
     return {};

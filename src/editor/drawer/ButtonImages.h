@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Decodes an embedded button image by its file name ("play.png"), through the image cache.
+/** Decodes an embedded button image by its file name ("play.png").
     An image that the program does not carry gives an empty image, so the button stays usable.
 */
 juce::Image loadButtonImage (const juce::String& fileName);
