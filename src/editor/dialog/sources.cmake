@@ -1,0 +1,5 @@
+# The dialog panel, its faces and the options menu.
+list (APPEND LIRN_PLUGIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DialogFaces.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MyComponent.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OptionsMenu.cpp)

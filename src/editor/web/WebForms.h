@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/** The window-free rules of the web-service exchanges: request bodies, reading the replies and
+    judging the entry names of a downloaded archive.
+*/
+namespace WebForms
+{
+/** This build's own release, packed as major << 16 | minor << 8 | patch (2.1.6). */
+constexpr int kOwnPackedVersion = (2 << 16) | (1 << 8) | 6;
+
+/** The platform the version check names. This build's numbering follows the Windows releases,
+    so it asks for the newest Windows release.
+*/
+constexpr const char* kPlatform = "win";
+
+/** The version check's request body. */
+std::string versionRequestBody();
+
+/** Percent-encodes a form value (UTF-8 bytes): everything but A-Z, a-z, 0-9 and "-._~" becomes
+    %XX, so that "+", "/", "=" and "&" reach the service as typed.
+*/
+std::string percentEncodeFormValue (std::string_view utf8);
+
+/** The results post's request body from the record's Base64 text and the two addresses. */
+std::string resultsRequestBody (std::string_view base64Record, std::string_view graderEmail, std::string_view studentEmail);
+
+/** Reads a reply's leading decimal integer the way atoi does (leading blanks, an optional sign,
+    then digits; anything else ends it), but saturates instead of overflowing. No digits give 0.
+*/
+int readLeadingInteger (std::string_view text) noexcept;
+
+/** What the version check tells the user. */
+enum class VersionVerdict
+{
+    failure, // no answer, or not a number above 0
+    current, // the same release as this build
+    newer,   // a newer release exists: offer the download
+    beta     // this build is newer than the newest release
+};
+
+VersionVerdict judgeVersion (int newestPacked, int ownPacked = kOwnPackedVersion) noexcept;
+
+/** What the results post tells the user. */
+enum class ResultsVerdict
+{
+    failure,   // 0 or less
+    delivered, // 1
+    uncertain  // 2 or more: accepted, but the mail's delivery is not confirmed
+};
+
+ResultsVerdict judgeResultsReply (int reply) noexcept;
+
+/** Whether a ZIP entry name may be extracted below a target folder: it must be relative
+    (no leading "/" or "\", no drive letter), hold no ".." path component, and hold no control
+    character. "/" and "\" both count as separators.
+*/
+bool isSafeArchiveEntryName (std::string_view name) noexcept;
+} // namespace WebForms

@@ -1,0 +1,240 @@
+#include "editor/web/WebServiceClient.h"
+
+#include "editor/quiz/Base64.h"
+#include "editor/web/WebForms.h"
+
+void RequestCancellation::cancelAll()
+{
+    const juce::ScopedLock sl (lock);
+    cancelled = true;
+
+    for (auto* stream : streams)
+        stream->cancel();
+}
+
+bool RequestCancellation::attach (juce::WebInputStream& stream)
+{
+    const juce::ScopedLock sl (lock);
+    if (cancelled)
+        return false;
+
+    streams.add (&stream);
+    return true;
+}
+
+void RequestCancellation::detach (juce::WebInputStream& stream)
+{
+    const juce::ScopedLock sl (lock);
+    streams.removeFirstMatchingValue (&stream);
+}
+
+namespace
+{
+// Keeps a stream registered for cancellation for as long as it is in use.
+class Registration
+{
+public:
+    Registration (RequestCancellation* c, juce::WebInputStream& s)
+        : cancellation (c)
+        , stream (s)
+        , active (c == nullptr || c->attach (s))
+    {
+    }
+
+    ~Registration()
+    {
+        if (cancellation != nullptr && active)
+            cancellation->detach (stream);
+    }
+
+    bool isActive() const noexcept { return active; }
+
+private:
+    RequestCancellation* cancellation;
+    juce::WebInputStream& stream;
+    const bool active;
+
+    JUCE_DECLARE_NON_COPYABLE (Registration)
+};
+
+juce::String readBody (juce::InputStream& stream, int maxBytes)
+{
+    juce::MemoryOutputStream body;
+    char buffer[8192];
+
+    while (! stream.isExhausted() && (int) body.getDataSize() < maxBytes)
+    {
+        const int wanted = juce::jmin ((int) sizeof (buffer), maxBytes - (int) body.getDataSize());
+        const int got = stream.read (buffer, wanted);
+        if (got <= 0)
+            break;
+        body.write (buffer, (size_t) got);
+    }
+
+    return body.toUTF8();
+}
+
+bool isCancelled (const RequestCancellation* cancellation)
+{
+    return cancellation != nullptr && cancellation->isCancelled();
+}
+
+// Fetches the archive into a temporary file, then extracts it.
+ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, RequestCancellation* cancellation)
+{
+    using ContentArchive::Outcome;
+
+    juce::WebInputStream stream (url, false);
+    stream.withConnectionTimeout (WebServiceClient::downloadConnectTimeoutMs);
+
+    Registration registration (cancellation, stream);
+    if (! registration.isActive())
+        return Outcome::failure ("The download was cancelled.");
+
+    if (! stream.connect (nullptr) || stream.isError())
+        return Outcome::failure ("The web service could not be reached.");
+
+    const int status = stream.getStatusCode();
+    const auto expected = stream.getTotalLength();
+
+    juce::TemporaryFile temporary (".zip");
+    juce::int64 received = 0;
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.failedToOpen())
+            return Outcome::failure ("No temporary file could be written.");
+
+        juce::HeapBlock<char> buffer (65536);
+        while (! stream.isExhausted())
+        {
+            if (isCancelled (cancellation))
+                return Outcome::failure ("The download was cancelled.");
+
+            const int got = stream.read (buffer.get(), 65536);
+            if (got <= 0)
+                break;
+
+            if (! out.write (buffer.get(), (size_t) got))
+                return Outcome::failure ("No temporary file could be written (is the disk full?).");
+            received += got;
+        }
+
+        out.flush();
+        if (out.getStatus().failed())
+            return Outcome::failure ("No temporary file could be written (is the disk full?).");
+    }
+
+    if (isCancelled (cancellation))
+        return Outcome::failure ("The download was cancelled.");
+
+    if (stream.isError() || (expected > 0 && received != expected))
+        return Outcome::failure ("The download was cut short.");
+
+    auto outcome = ContentArchive::extract (temporary.getFile(), targetFolder, [cancellation]
+                                            { return isCancelled (cancellation); });
+
+    if (! outcome.succeeded && outcome.archiveUnreadable && status != 200)
+        outcome.reason << " (HTTP status " << status << ")";
+
+    return outcome;
+}
+} // namespace
+
+//==============================================================================
+WebServiceClient::WebServiceClient (const juce::String& newAddress)
+    : address (WebServiceAddress::normalise (newAddress))
+{
+}
+
+WebServiceClient::~WebServiceClient()
+{
+    // The workers see the cancellation at their next step; a blocked transfer is aborted by
+    // its stream's cancel(), so they all end promptly.
+    cancellation->cancelAll();
+    pool.removeAllJobs (true, 10000);
+}
+
+void WebServiceClient::setAddress (const juce::String& newAddress)
+{
+    address = WebServiceAddress::normalise (newAddress);
+}
+
+template <typename Result>
+void WebServiceClient::start (std::function<Result()> work, std::function<void (const Result&)> onDone)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    ++pending;
+    juce::WeakReference<WebServiceClient> weakThis (this);
+
+    pool.addJob ([work = std::move (work), onDone = std::move (onDone), weakThis]() mutable
+                 {
+                     auto result = work();
+
+                     // The callback travels to the message thread with the result, so it is
+                     // called, and destroyed, there.
+                     juce::MessageManager::callAsync ([weakThis, onDone = std::move (onDone), result = std::move (result)]
+                                                      {
+                                                          if (auto* client = weakThis.get())
+                                                          {
+                                                              --client->pending;
+                                                              if (onDone != nullptr)
+                                                                  onDone (result);
+                                                          }
+                                                      }); });
+}
+
+void WebServiceClient::requestNewestVersion (ReplyCallback onReply)
+{
+    const auto url = WebServiceAddress::getEndpoint (address, WebServiceAddress::versionPath)
+                         .withPOSTData (juce::String (WebForms::versionRequestBody()));
+    const auto headers = WebServiceAddress::getPostHeaders (address);
+
+    start<juce::String> ([url, headers, c = cancellation]
+                         { return getResultText (url, headers, c.get()); },
+                         std::move (onReply));
+}
+
+juce::String WebServiceClient::makeResultsBody (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail)
+{
+    const auto base64 = lirn::toBase64 (recordText.toStdString());
+    return juce::String::fromUTF8 (WebForms::resultsRequestBody (base64,
+                                                                 graderEmail.toStdString(),
+                                                                 studentEmail.toStdString())
+                                       .c_str());
+}
+
+void WebServiceClient::postResults (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail, ReplyCallback onReply)
+{
+    const auto url = WebServiceAddress::getEndpoint (address, WebServiceAddress::resultsPath)
+                         .withPOSTData (makeResultsBody (recordText, graderEmail, studentEmail));
+    const auto headers = WebServiceAddress::getPostHeaders (address);
+
+    start<juce::String> ([url, headers, c = cancellation]
+                         { return getResultText (url, headers, c.get()); },
+                         std::move (onReply));
+}
+
+void WebServiceClient::downloadArchive (const juce::File& targetFolder, DownloadCallback onDone)
+{
+    const auto url = WebServiceAddress::getEndpoint (address, WebServiceAddress::archivePath);
+
+    start<ContentArchive::Outcome> ([url, targetFolder, c = cancellation]
+                                    { return fetchAndExtract (url, targetFolder, c.get()); },
+                                    std::move (onDone));
+}
+
+juce::String WebServiceClient::getResultText (const juce::URL& url, const juce::String& headers, RequestCancellation* cancellation)
+{
+    juce::WebInputStream stream (url, true);
+    stream.withExtraHeaders (headers);
+
+    Registration registration (cancellation, stream);
+    if (! registration.isActive())
+        return "-1";
+
+    if (! stream.connect (nullptr) || stream.isError())
+        return "-1";
+
+    return readBody (stream, maxReplyBytes);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "editor/web/ContentArchive.h"
+#include "editor/web/WebServiceAddress.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+/** Lets the owner of running requests stop them: every open stream is registered here, and
+    cancelAll() aborts them from any thread. Shared by the client and its worker jobs.
+*/
+class RequestCancellation
+{
+public:
+    bool isCancelled() const noexcept { return cancelled.load(); }
+
+    /** Marks everything as cancelled and aborts every registered stream. */
+    void cancelAll();
+
+    /** Registers a stream while it is in use; false (and nothing registered) once cancelled. */
+    bool attach (juce::WebInputStream& stream);
+    void detach (juce::WebInputStream& stream);
+
+private:
+    juce::CriticalSection lock;
+    juce::Array<juce::WebInputStream*> streams;
+    std::atomic<bool> cancelled { false };
+};
+
+/** The HTTP client of the maker's web service.
+
+    Each request runs on a worker thread, so the window and the host stay responsive while the
+    service answers (or a download runs for minutes); its outcome is delivered on the message
+    thread. Destroying the client aborts the running requests, waits for the workers and drops
+    outcomes that have not been delivered yet, so no callback ever reaches a dead object.
+
+    Start requests and destroy the client on the message thread.
+*/
+class WebServiceClient
+{
+public:
+    explicit WebServiceClient (const juce::String& address = WebServiceAddress::defaultAddress);
+    ~WebServiceClient();
+
+    /** The base address for requests started afterwards (normalised, see WebServiceAddress). */
+    void setAddress (const juce::String& address);
+    const juce::String& getAddress() const noexcept { return address; }
+
+    using ReplyCallback = std::function<void (const juce::String& reply)>;
+    using DownloadCallback = std::function<void (const ContentArchive::Outcome& outcome)>;
+
+    /** POSTs the version check; the reply text arrives through onReply ("-1" without connection). */
+    void requestNewestVersion (ReplyCallback onReply);
+
+    /** POSTs a results record: Base64 of its UTF-8, percent-encoded with the two addresses. */
+    void postResults (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail, ReplyCallback onReply);
+
+    /** GETs the content archive and extracts it into targetFolder after checking every entry. */
+    void downloadArchive (const juce::File& targetFolder, DownloadCallback onDone);
+
+    /** Requests started whose outcome has not been delivered yet (message thread). */
+    int getNumPendingRequests() const noexcept { return pending; }
+
+    //==============================================================================
+    /** Blocking POST of the URL's data with the given header lines; returns the whole reply
+        body (at most maxReplyBytes) whatever the HTTP status, or "-1" when no connection or
+        stream could be opened. Any thread.
+    */
+    static juce::String getResultText (const juce::URL& url, const juce::String& headers, RequestCancellation* cancellation = nullptr);
+
+    /** The results body, as postResults sends it. */
+    static juce::String makeResultsBody (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail);
+
+    static constexpr int maxReplyBytes = 1 << 20;
+
+    /** Connection time-out of the archive download. */
+    static constexpr int downloadConnectTimeoutMs = 60000;
+
+private:
+    template <typename Result>
+    void start (std::function<Result()> work, std::function<void (const Result&)> onDone);
+
+    juce::String address;
+    std::shared_ptr<RequestCancellation> cancellation = std::make_shared<RequestCancellation>();
+    juce::ThreadPool pool { 2 };
+    int pending = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (WebServiceClient)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebServiceClient)
+};

@@ -1,0 +1,59 @@
+#include "editor/web/WebServices.h"
+
+#include "editor/web/WebFaces.h"
+
+WebServices::WebServices (MyComponent& dialogPanel, const juce::String& address)
+    : panel (&dialogPanel)
+    , client (address)
+{
+    dialogPanel.setServiceAddress (client.getAddress());
+}
+
+void WebServices::setAddress (const juce::String& address)
+{
+    client.setAddress (address);
+
+    if (panel != nullptr)
+        panel->setServiceAddress (client.getAddress());
+}
+
+void WebServices::show (const DialogFace& face)
+{
+    if (panel != nullptr)
+        panel->showFace (face);
+}
+
+void WebServices::checkForUpdates()
+{
+    client.requestNewestVersion ([this] (const juce::String& reply)
+                                 { show (WebFaces::version (reply)); });
+}
+
+void WebServices::downloadContent()
+{
+    if (downloading)
+        return;
+
+    downloading = true;
+    client.downloadArchive (downloadFolder, [this] (const ContentArchive::Outcome& outcome)
+                            {
+                                downloading = false;
+                                show (WebFaces::download (outcome)); });
+}
+
+void WebServices::postResults (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail)
+{
+    client.postResults (recordText, graderEmail, studentEmail, [this] (const juce::String& reply)
+                        { show (WebFaces::results (reply)); });
+}
+
+juce::URL WebServices::getContentPageUrl() const
+{
+    return WebServiceAddress::getEndpoint (client.getAddress(), WebServiceAddress::contentPagePath);
+}
+
+void WebServices::openContentPage()
+{
+    if (launchBrowser != nullptr)
+        launchBrowser (getContentPageUrl());
+}

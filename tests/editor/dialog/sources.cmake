@@ -1,0 +1,3 @@
+list (APPEND LIRN_PLUGIN_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/MyComponentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OptionsMenuTest.cpp)
