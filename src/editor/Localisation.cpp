@@ -14,6 +14,12 @@ juce::String& languageOverride()
     return code;
 }
 
+juce::String& typefaceInUse()
+{
+    static juce::String name;
+    return name;
+}
+
 /** "de_DE.UTF-8", "de-AT", "de" or "German" -> "de"; anything else -> "". */
 juce::String toLanguageCode (juce::String text)
 {
@@ -102,9 +108,17 @@ bool install (const juce::String& language)
 
     if (language == "ja" || language == "ko")
         if (const auto typeface = findTypefaceFor (language); typeface.isNotEmpty())
+        {
             juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);
+            typefaceInUse() = typeface;
+        }
 
     return true;
+}
+
+juce::String getTypefaceInUse()
+{
+    return typefaceInUse();
 }
 
 void clear()

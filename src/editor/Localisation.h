@@ -28,6 +28,11 @@ const char* getTranslationText (const juce::String& language, int& size);
 */
 bool install (const juce::String& language);
 
+/** The typeface that the last Japanese or Korean translation chose for the default
+    look-and-feel ("" before any); windows with a look of their own draw with it too.
+*/
+juce::String getTypefaceInUse();
+
 /** Clears the process-wide translation: every text is English afterwards. */
 void clear();
 

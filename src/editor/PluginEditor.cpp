@@ -116,8 +116,11 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     tabbedComponent.setComponentID ("tabbedComponent");
     audioProcessor->editorFlags.clear();
 
-    // 2. This editor's language.
+    // 2. This editor's language; the window's look draws with the typeface it chose.
     installTranslations();
+    if (const auto typeface = Localisation::getTypefaceInUse(); typeface.isNotEmpty())
+        lookAndFeel.setDefaultSansSerifTypefaceName (typeface);
+    setLookAndFeel (&lookAndFeel);
 
     // 3. Channel.
     const int n = p.getChannel();
@@ -262,6 +265,7 @@ LirnAudioProcessorEditor::~LirnAudioProcessorEditor()
     // Requests still running must not reach a panel that is going.
     webServices.reset();
     fileChooser.reset();
+    setLookAndFeel (nullptr);
 }
 
 //==============================================================================

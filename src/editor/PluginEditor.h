@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LirnLookAndFeel.h"
 #include "editor/QuizSession.h"
 #include "editor/dialog/DialogHost.h"
 #include "editor/dialog/OptionsMenu.h"
@@ -165,6 +166,10 @@ public:
     // questionActive, gradeAsYouGo, targetChannel, the counters, currentEffect, currentAnswer,
     // startTime, the three e-mail texts, answerLog and the automatic advance) come from
     // QuizSession.
+
+    // Outlives every child that draws with it.
+    LirnLookAndFeel lookAndFeel;
+
     std::unique_ptr<MyComponent> dialogPanel;
     std::unique_ptr<drawerComponent> playerDrawer;
     std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser

@@ -14,5 +14,6 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorOptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorQuiz.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LirnLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Localisation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.cpp)

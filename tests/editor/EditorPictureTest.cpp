@@ -90,8 +90,8 @@ TEST (EditorPicture, ASlavesWindowShowsItsHeaderOnly)
     f->setVisible (true);
     const auto image = render (*f);
 
-    // Channel and difficulty captions in the header...
-    EXPECT_GT (lightPixels (image, { 23, 26, 113, 20 }), 20);
+    // Channel and difficulty captions in the header ("4" is a single digit)...
+    EXPECT_GT (lightPixels (image, { 23, 26, 113, 20 }), 8);
     EXPECT_GT (lightPixels (image, { 316, 26, 113, 20 }), 20);
 
     // ... and nothing but the gradient below it.
