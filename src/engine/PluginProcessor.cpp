@@ -432,20 +432,7 @@ PluginStateData LirnAudioProcessor::captureState()
     if (auto* editor = dynamic_cast<const OpenTabSource*> (getActiveEditor()))
         state.quiz.TabSelected = editor->getOpenTabIndex();
 
-    auto& p = state.parameters;
-    using P = LirnParameter::Index;
-    p.channelid = getParameterValue (P::channelid);
-    p.numslaves = getParameterValue (P::numslaves);
-    p.difficulty = getParameterValue (P::difficulty);
-    p.schema = getParameterValue (P::schema);
-    p.abInterval = getParameterValue (P::abInterval);
-    p.filter = getParameterValue (P::filter);
-
-    for (int k = 0; k < 4; ++k)
-    {
-        p.option[k] = getParameterValue (LirnParameter::optionCode (k));
-        p.optionValue[k] = getParameterValue (LirnParameter::optionValue (k));
-    }
+    state.parameters = currentParameters();
 
     {
         // The question's own values, not an audition that may be playing now.
@@ -470,40 +457,59 @@ void LirnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
     }
 
-    // Another thread: the quiz state is the message thread's. A restore still on its way there
-    // is the newest state; otherwise ask the message thread for a fresh copy, and fall back to
-    // the last one it made when it is busy.
-    {
-        const std::lock_guard<std::mutex> lock (stateLock);
-        if (pendingRestore)
-        {
-            writePluginState (*pendingRestore, destData);
-            return;
-        }
-    }
-
-    auto done = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync ([self = selfReference, done]
-                                     {
-                                         if (auto* processor = self.get())
-                                         {
-                                             const auto state = processor->captureState();
-                                             const std::lock_guard<std::mutex> lock (processor->stateLock);
-                                             processor->stateSnapshot = state;
-                                         }
-                                         done->signal(); });
-    done->wait (500);
-
+    // Another thread, as a VST3 host on Linux calls before it opens the window (the plug-in's
+    // message thread is then its own). The quiz state is the message thread's: a restore still
+    // on its way there is the newest; otherwise the message thread makes a fresh copy, or,
+    // when it does not answer in time, the last copy it made stands. The parameters are read
+    // as they are now.
     std::optional<PluginStateData> state;
     {
         const std::lock_guard<std::mutex> lock (stateLock);
-        state = stateSnapshot;
+        state = pendingRestore;
     }
 
     if (! state)
-        return; // no copy has ever been made and the message thread does not answer
+    {
+        auto done = std::make_shared<juce::WaitableEvent>();
+        juce::MessageManager::callAsync ([self = selfReference, done]
+                                         {
+                                             if (auto* processor = self.get())
+                                             {
+                                                 const auto copy = processor->captureState();
+                                                 const std::lock_guard<std::mutex> lock (processor->stateLock);
+                                                 processor->stateSnapshot = copy;
+                                             }
+                                             done->signal();
+                                         });
+        done->wait (500);
 
+        const std::lock_guard<std::mutex> lock (stateLock);
+        state = stateSnapshot ? stateSnapshot : std::optional<PluginStateData> (PluginStateData {});
+        state->exact.abMode = abMode.load();
+    }
+
+    state->parameters = currentParameters();
     writePluginState (*state, destData);
+}
+
+StateParameters LirnAudioProcessor::currentParameters() const
+{
+    using P = LirnParameter::Index;
+    StateParameters p;
+    p.channelid = getParameterValue (P::channelid);
+    p.numslaves = getParameterValue (P::numslaves);
+    p.difficulty = getParameterValue (P::difficulty);
+    p.schema = getParameterValue (P::schema);
+    p.abInterval = getParameterValue (P::abInterval);
+    p.filter = getParameterValue (P::filter);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        p.option[k] = getParameterValue (LirnParameter::optionCode (k));
+        p.optionValue[k] = getParameterValue (LirnParameter::optionValue (k));
+    }
+
+    return p;
 }
 
 void LirnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -553,19 +559,7 @@ void LirnAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     // From here on the parameters hold what the engines are loaded from.
-    auto& held = state.parameters;
-    held.channelid = getParameterValue (P::channelid);
-    held.numslaves = getParameterValue (P::numslaves);
-    held.difficulty = getParameterValue (P::difficulty);
-    held.schema = getParameterValue (P::schema);
-    held.abInterval = getParameterValue (P::abInterval);
-    held.filter = getParameterValue (P::filter);
-
-    for (int k = 0; k < 4; ++k)
-    {
-        held.option[k] = getParameterValue (LirnParameter::optionCode (k));
-        held.optionValue[k] = getParameterValue (LirnParameter::optionValue (k));
-    }
+    state.parameters = currentParameters();
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {

@@ -194,6 +194,9 @@ private:
     /** Everything a saved state holds, read on the message thread. */
     PluginStateData captureState();
 
+    /** The parameters' stored values, as a state holds them; any thread. */
+    StateParameters currentParameters() const;
+
     /** The A/B restart for a given sample rate. */
     void restartABSwitching (double rate);
 

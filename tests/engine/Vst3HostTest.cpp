@@ -5,6 +5,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
+#include <functional>
 
 #ifndef LIRN_VST3_BINARY_DIR
     #error "The build passes the VST3 bundle's binary folder as LIRN_VST3_BINARY_DIR"
@@ -186,4 +187,92 @@ TEST (Vst3Host, TheEditorOpensAtItsSize)
 
     plugin->editorBeingDeleted (editor.get());
     editor.reset();
+}
+
+namespace
+{
+/** The plug-in's own state inside what the framework's VST3 hosting saves (its component's
+    state, in Base64).
+*/
+std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hosted)
+{
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
+    if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+} // namespace
+
+// A value the host sets after the last question is the one in force after a save and a
+// restore; the exact values saved beside the parameters count only while they agree.
+TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
+{
+    // A state as a question left it: option 1 holds code 2 with the value 64 (the parameters
+    // keep 2/16 and 64/100000 on their 0.01 grid), and the exact values beside them.
+    juce::XmlElement question ("LIRNPLUGINSETTINGS");
+    question.setAttribute ("ChannelID", 3.0 / 9.0);
+    question.setAttribute ("Option1", 0.13);
+    question.setAttribute ("Option1Val", 0.0);
+    question.setAttribute ("ExactOption1Code", 2);
+    question.setAttribute ("ExactOption1Value", 64.0);
+    juce::MemoryBlock pluginState;
+    juce::AudioProcessor::copyXmlToBinary (question, pluginState);
+
+    // As a host keeps it: the component's state inside the framework's hosting record.
+    juce::XmlElement hosted ("VST3PluginState");
+    hosted.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hosted, blob);
+
+    const auto savedExactCode = [] (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto xml = pluginStateOf (state);
+        return xml == nullptr ? -2 : xml->getIntAttribute ("ExactOption1Code", -1);
+    };
+
+    const auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::Thread::sleep (5);
+        return condition();
+    };
+
+    auto first = instantiate (48000.0, 256);
+    ASSERT_NE (first, nullptr);
+    first->setStateInformation (blob.getData(), (int) blob.getSize());
+    ASSERT_TRUE (waitFor ([&] { return savedExactCode (*first) == 2; })) << savedExactCode (*first);
+
+    // The host moves Option1 to code 5.
+    first->getParameters()[6]->setValueNotifyingHost (5.0f / 16.0f);
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    auto second = instantiate (44100.0, 128);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_NEAR (second->getParameters()[6]->getValue(), 0.31f, 0.006f);
+
+    // What the second instance loaded into its engines is what it saves as exact once its
+    // message thread (the plug-in's own, before a window opens) has taken the restore: the
+    // host's code 5, not the question's 2.
+    EXPECT_TRUE (waitFor ([&] { return savedExactCode (*second) == 5; })) << savedExactCode (*second);
+
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    const auto xml = pluginStateOf (again);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getDoubleAttribute ("Option1"), 0.31, 1e-6);
+
+    // Unchanged since the question, the exact values survive.
+    auto third = instantiate (48000.0, 256);
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (waitFor ([&] { return savedExactCode (*third) == 2; })) << savedExactCode (*third);
 }
