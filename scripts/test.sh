@@ -36,6 +36,17 @@ run_ctest()
     summaries+=("$dir: ${summary:-no ctest summary (exit status $status)}")
 }
 
+echo "== Source format (.clang-format)"
+# Every C++ source of the project, as git knows it (build folders and generated files are not).
+mapfile -t sources < <(git ls-files '*.h' '*.cpp' '*.cc' 2> /dev/null || find src tests bench tools -name '*.h' -o -name '*.cpp' -o -name '*.cc')
+if clang-format --dry-run -Werror "${sources[@]}" > build-format.log 2>&1; then
+    summaries+=("format: ${#sources[@]} files clean")
+else
+    head -n 40 build-format.log
+    failed+=("format")
+    summaries+=("format: $(grep -c 'error:' build-format.log) places differ from .clang-format")
+fi
+
 echo "== Release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"

@@ -18,7 +18,6 @@
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
 
-
 void LirnAudioProcessorEditor::buttonClickedThrough (juce::Button* button)
 {
     if (button == &optionsButton)
@@ -90,14 +89,29 @@ void LirnAudioProcessorEditor::postResults()
         Block block {};
         switch (exercise)
         {
-            case ExerciseSchema::gain: block = { p.gainScheme, p.gainOption2, 0, 0, true, false }; break;
-            case ExerciseSchema::delayTime: block = { p.delayScheme, p.delayOption2, 0, 0, true, false }; break;
-            case ExerciseSchema::distortion: block = { p.distortionScheme, p.distortionOption2, 0, 0, true, false }; break;
-            case ExerciseSchema::bitDepth: block = { p.bitScheme, p.bitOption2, 0, 0, true, false }; break;
-            case ExerciseSchema::equaliserFrequency: block = { p.eqScheme, p.eqOption2, p.eqOption3, p.eqOption4, true, true }; break;
-            case ExerciseSchema::coreProperties: block = { p.coreScheme, p.coreOption2, 0, 0, false, false }; break;
-            case ExerciseSchema::compressionRatio: block = { p.dynamicsScheme, p.dynamicsOption2, p.dynamicsOption3, p.dynamicsOption4, true, true }; break;
-            default: break;
+            case ExerciseSchema::gain:
+                block = { p.gainScheme, p.gainOption2, 0, 0, true, false };
+                break;
+            case ExerciseSchema::delayTime:
+                block = { p.delayScheme, p.delayOption2, 0, 0, true, false };
+                break;
+            case ExerciseSchema::distortion:
+                block = { p.distortionScheme, p.distortionOption2, 0, 0, true, false };
+                break;
+            case ExerciseSchema::bitDepth:
+                block = { p.bitScheme, p.bitOption2, 0, 0, true, false };
+                break;
+            case ExerciseSchema::equaliserFrequency:
+                block = { p.eqScheme, p.eqOption2, p.eqOption3, p.eqOption4, true, true };
+                break;
+            case ExerciseSchema::coreProperties:
+                block = { p.coreScheme, p.coreOption2, 0, 0, false, false };
+                break;
+            case ExerciseSchema::compressionRatio:
+                block = { p.dynamicsScheme, p.dynamicsOption2, p.dynamicsOption3, p.dynamicsOption4, true, true };
+                break;
+            default:
+                break;
         }
 
         tab->setScheme (block.scheme, false, true);

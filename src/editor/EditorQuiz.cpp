@@ -93,16 +93,35 @@ void LirnAudioProcessorEditor::updateQuizButtonNames (int answerSet, int count)
     int scheme = 0;
     switch (answerSet)
     {
-        case AnswerSet::channels: source = channelTab != nullptr ? &channelTab->componentList : nullptr; break;
-        case AnswerSet::effects: source = effectsTab != nullptr ? &effectsTab->componentList : nullptr; break;
-        case AnswerSet::delay: source = delayTab != nullptr ? &delayTab->componentList : nullptr; break;
-        case AnswerSet::gain: source = gainTab != nullptr ? &gainTab->componentList : nullptr; break;
-        case AnswerSet::distortion: source = distortionTab != nullptr ? &distortionTab->componentList : nullptr; break;
-        case AnswerSet::dynamics: source = dynamicsTab != nullptr ? &dynamicsTab->componentList : nullptr; break;
-        case AnswerSet::bitDepth: source = bitDepthTab != nullptr ? &bitDepthTab->componentList : nullptr; break;
-        case AnswerSet::equaliser: source = eqTab != nullptr ? &eqTab->componentList : nullptr; break;
-        case AnswerSet::core: source = coreTab != nullptr ? &coreTab->componentList : nullptr; break;
-        default: break;
+        case AnswerSet::channels:
+            source = channelTab != nullptr ? &channelTab->componentList : nullptr;
+            break;
+        case AnswerSet::effects:
+            source = effectsTab != nullptr ? &effectsTab->componentList : nullptr;
+            break;
+        case AnswerSet::delay:
+            source = delayTab != nullptr ? &delayTab->componentList : nullptr;
+            break;
+        case AnswerSet::gain:
+            source = gainTab != nullptr ? &gainTab->componentList : nullptr;
+            break;
+        case AnswerSet::distortion:
+            source = distortionTab != nullptr ? &distortionTab->componentList : nullptr;
+            break;
+        case AnswerSet::dynamics:
+            source = dynamicsTab != nullptr ? &dynamicsTab->componentList : nullptr;
+            break;
+        case AnswerSet::bitDepth:
+            source = bitDepthTab != nullptr ? &bitDepthTab->componentList : nullptr;
+            break;
+        case AnswerSet::equaliser:
+            source = eqTab != nullptr ? &eqTab->componentList : nullptr;
+            break;
+        case AnswerSet::core:
+            source = coreTab != nullptr ? &coreTab->componentList : nullptr;
+            break;
+        default:
+            break;
     }
 
     if (answerSet != AnswerSet::channels)

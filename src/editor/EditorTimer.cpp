@@ -45,15 +45,24 @@ StoredBlock storedBlockOf (const LirnAudioProcessor& p, int exercise)
 {
     switch (exercise)
     {
-        case ExerciseSchema::whichEffect: return { p.fxScheme, p.fxOption2, 0, 0, false, false };
-        case ExerciseSchema::gain: return { p.gainScheme, p.gainOption2, 0, 0, false, true };
-        case ExerciseSchema::delayTime: return { p.delayScheme, p.delayOption2, 0, 0, false, true };
-        case ExerciseSchema::equaliserFrequency: return { p.eqScheme, p.eqOption2, p.eqOption3, p.eqOption4, true, true };
-        case ExerciseSchema::coreProperties: return { p.coreScheme, p.coreOption2, 0, 0, false, false };
-        case ExerciseSchema::compressionRatio: return { p.dynamicsScheme, p.dynamicsOption2, p.dynamicsOption3, p.dynamicsOption4, true, true };
-        case ExerciseSchema::distortion: return { p.distortionScheme, p.distortionOption2, 0, 0, false, true };
-        case ExerciseSchema::bitDepth: return { p.bitScheme, p.bitOption2, 0, 0, false, true };
-        default: return {};
+        case ExerciseSchema::whichEffect:
+            return { p.fxScheme, p.fxOption2, 0, 0, false, false };
+        case ExerciseSchema::gain:
+            return { p.gainScheme, p.gainOption2, 0, 0, false, true };
+        case ExerciseSchema::delayTime:
+            return { p.delayScheme, p.delayOption2, 0, 0, false, true };
+        case ExerciseSchema::equaliserFrequency:
+            return { p.eqScheme, p.eqOption2, p.eqOption3, p.eqOption4, true, true };
+        case ExerciseSchema::coreProperties:
+            return { p.coreScheme, p.coreOption2, 0, 0, false, false };
+        case ExerciseSchema::compressionRatio:
+            return { p.dynamicsScheme, p.dynamicsOption2, p.dynamicsOption3, p.dynamicsOption4, true, true };
+        case ExerciseSchema::distortion:
+            return { p.distortionScheme, p.distortionOption2, 0, 0, false, true };
+        case ExerciseSchema::bitDepth:
+            return { p.bitScheme, p.bitOption2, 0, 0, false, true };
+        default:
+            return {};
     }
 }
 } // namespace
@@ -63,15 +72,24 @@ juce::Component* LirnAudioProcessorEditor::getExerciseTab (int exercise) const
     switch (exercise)
     {
         case ExerciseSchema::whichChannel:
-        case ExerciseSchema::whichEffect: return effectsTab.get();
-        case ExerciseSchema::gain: return gainTab.get();
-        case ExerciseSchema::delayTime: return delayTab.get();
-        case ExerciseSchema::equaliserFrequency: return eqTab.get();
-        case ExerciseSchema::coreProperties: return coreTab.get();
-        case ExerciseSchema::compressionRatio: return dynamicsTab.get();
-        case ExerciseSchema::distortion: return distortionTab.get();
-        case ExerciseSchema::bitDepth: return bitDepthTab.get();
-        default: return nullptr;
+        case ExerciseSchema::whichEffect:
+            return effectsTab.get();
+        case ExerciseSchema::gain:
+            return gainTab.get();
+        case ExerciseSchema::delayTime:
+            return delayTab.get();
+        case ExerciseSchema::equaliserFrequency:
+            return eqTab.get();
+        case ExerciseSchema::coreProperties:
+            return coreTab.get();
+        case ExerciseSchema::compressionRatio:
+            return dynamicsTab.get();
+        case ExerciseSchema::distortion:
+            return distortionTab.get();
+        case ExerciseSchema::bitDepth:
+            return bitDepthTab.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -375,14 +393,29 @@ void LirnAudioProcessorEditor::reapplyPreset()
                 bool state = true;
                 switch (sub)
                 {
-                    case 1: state = i % 2 == 0; break;
-                    case 2: state = i % 2 == 1; break;
-                    case 3: state = i < 3; break;
-                    case 4: state = i >= 2 && i <= 4; break;
-                    case 5: state = i >= 3 && i <= 6; break;
-                    case 6: state = i >= 5 && i <= 8; break;
-                    case 7: state = i == 8 || i == 9; break;
-                    default: break;
+                    case 1:
+                        state = i % 2 == 0;
+                        break;
+                    case 2:
+                        state = i % 2 == 1;
+                        break;
+                    case 3:
+                        state = i < 3;
+                        break;
+                    case 4:
+                        state = i >= 2 && i <= 4;
+                        break;
+                    case 5:
+                        state = i >= 3 && i <= 6;
+                        break;
+                    case 6:
+                        state = i >= 5 && i <= 8;
+                        break;
+                    case 7:
+                        state = i == 8 || i == 9;
+                        break;
+                    default:
+                        break;
                 }
                 setToggle (eqTab->componentList, i, state, on);
             }
@@ -458,19 +491,30 @@ void LirnAudioProcessorEditor::showDebugLine()
 
     if (setup.filterType != 0)
         text = juce::String::formatted ("ON: %d %d | %d %.2f, %d %.2f, %d %.2f, %d %.2f | %d | %d",
-                                        c, setup.difficulty,
-                                        setup.optionCode[0], (double) setup.optionValue[0],
-                                        setup.optionCode[1], (double) setup.optionValue[1],
-                                        setup.optionCode[2], (double) setup.optionValue[2],
-                                        setup.optionCode[3], (double) setup.optionValue[3],
-                                        setup.filterType, setup.bypass ? 0 : 1);
+                                        c,
+                                        setup.difficulty,
+                                        setup.optionCode[0],
+                                        (double) setup.optionValue[0],
+                                        setup.optionCode[1],
+                                        (double) setup.optionValue[1],
+                                        setup.optionCode[2],
+                                        (double) setup.optionValue[2],
+                                        setup.optionCode[3],
+                                        (double) setup.optionValue[3],
+                                        setup.filterType,
+                                        setup.bypass ? 0 : 1);
     else
         text = juce::String::formatted ("OFF: %d %d | %d %.2f, %d %.2f, %d %.2f, %d %.2f",
-                                        c, audioProcessor->getDifficultyCode(),
-                                        setup.optionCode[0], (double) setup.optionValue[0],
-                                        setup.optionCode[1], (double) setup.optionValue[1],
-                                        setup.optionCode[2], (double) setup.optionValue[2],
-                                        setup.optionCode[3], (double) setup.optionValue[3]);
+                                        c,
+                                        audioProcessor->getDifficultyCode(),
+                                        setup.optionCode[0],
+                                        (double) setup.optionValue[0],
+                                        setup.optionCode[1],
+                                        (double) setup.optionValue[1],
+                                        setup.optionCode[2],
+                                        (double) setup.optionValue[2],
+                                        setup.optionCode[3],
+                                        (double) setup.optionValue[3]);
 
     versionLabel.setText (text, juce::dontSendNotification);
 }

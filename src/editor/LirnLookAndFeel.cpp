@@ -6,8 +6,7 @@ juce::LookAndFeel_V4::ColourScheme lirnScheme()
 {
     // windowBackground, widgetBackground, menuBackground, outline, defaultText, defaultFill,
     // highlightedText, highlightedFill, menuText
-    return { 0xFF22282D, 0xFF2E373E, 0xFF263037, 0xFF56656F, 0xFFE4EAEE,
-             0xFF3A4650, 0xFFFFFFFF, 0xFF30A5E7, 0xFFE4EAEE };
+    return { 0xFF22282D, 0xFF2E373E, 0xFF263037, 0xFF56656F, 0xFFE4EAEE, 0xFF3A4650, 0xFFFFFFFF, 0xFF30A5E7, 0xFFE4EAEE };
 }
 } // namespace
 

@@ -479,8 +479,7 @@ void LirnAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
                                                  const std::lock_guard<std::mutex> lock (processor->stateLock);
                                                  processor->stateSnapshot = copy;
                                              }
-                                             done->signal();
-                                         });
+                                             done->signal(); });
         done->wait (500);
 
         const std::lock_guard<std::mutex> lock (stateLock);

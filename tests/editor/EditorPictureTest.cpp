@@ -68,10 +68,10 @@ TEST (EditorPicture, TheMastersWindowShowsTheQuiz)
     EXPECT_TRUE (near (image.getPixelAt (42, 530), juce::Colour (0xFFD3D3D3), 40)) << image.getPixelAt (42, 530).toString();
 
     // Captions on the header buttons, the tab bar and the score line; toggles in the tab.
-    EXPECT_GT (lightPixels (image, { 23, 26, 113, 20 }), 20);   // "Master"
-    EXPECT_GT (lightPixels (image, { 316, 26, 113, 20 }), 20);  // "Easy"
-    EXPECT_GT (lightPixels (image, { 23, 78, 226, 20 }), 60);   // the exercise
-    EXPECT_GT (lightPixels (image, { 76, 520, 300, 20 }), 60);  // the score line
+    EXPECT_GT (lightPixels (image, { 23, 26, 113, 20 }), 20);    // "Master"
+    EXPECT_GT (lightPixels (image, { 316, 26, 113, 20 }), 20);   // "Easy"
+    EXPECT_GT (lightPixels (image, { 23, 78, 226, 20 }), 60);    // the exercise
+    EXPECT_GT (lightPixels (image, { 76, 520, 300, 20 }), 60);   // the score line
     EXPECT_GT (lightPixels (image, { 40, 160, 180, 250 }), 200); // the effect toggles
     EXPECT_GT (distinctColours (image, { 24, 120, 404, 340 }), 50);
 

@@ -20,8 +20,7 @@ inline void setHostParameter (LirnAudioProcessor& p, LirnParameter::Index index,
 /** A processor in a given role with its editor open, as the framework opens it. */
 struct EditorFixture
 {
-    explicit EditorFixture (int channel = 9, int slaves = 0, int exercise = 2,
-                            juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined)
+    explicit EditorFixture (int channel = 9, int slaves = 0, int exercise = 2, juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
         processor = std::make_unique<LirnAudioProcessor>();

@@ -14,7 +14,9 @@ void click (juce::Button* button)
 {
     ASSERT_NE (button, nullptr);
     button->triggerClick();
-    pumpUntil ([] { return false; }, 30);
+    pumpUntil ([]
+               { return false; },
+               30);
 }
 
 /** A master editor with slaves on channels 1 to n, all whole processors over the real link. */
@@ -39,12 +41,13 @@ protected:
         setHostParameter (m, LirnParameter::schema, exercise / 9.0f);
         m.isMaster = true; // as a restored state naming channel 9 makes it
 
-        ASSERT_TRUE (pumpUntil ([&] { return m.isLinkConnected (0) && (slaveCount == 0 || m.isLinkConnected (slaveCount)); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return m.isLinkConnected (0) && (slaveCount == 0 || m.isLinkConnected (slaveCount)); }));
 
         editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
         editor->setVisible (true);
-        editor->stopTimer(); // the test runs the ticks itself, so it can count them
+        editor->stopTimer();     // the test runs the ticks itself, so it can count them
         editor->timerCallback(); // the first tick applies the exercise and draws a question
         settle();
     }
@@ -69,8 +72,7 @@ protected:
                                     for (auto& s : slaves)
                                         if ((*s)->lastMessageNumber != number)
                                             return false;
-                                    return true;
-                                }));
+                                    return true; }));
     }
 
     QuizTab& quiz() { return *editor->quizTab; }

@@ -110,7 +110,6 @@ TEST (Vst3Host, StateSavedByOneInstanceRestoresIntoAnother)
     ASSERT_NE (first, nullptr);
     expectDryPassThrough (*first, 48000.0, 256);
 
-
     // Settings a quiz set-up would have: exercise 5, channel 3, two slaves, hard.
     const float chosen[][2] = { { 1, 5.0f / 9.0f }, { 2, 3.0f / 9.0f }, { 3, 2.0f / 9.0f }, { 0, 3.0f / 9.0f } };
     for (const auto& [index, value] : chosen)
@@ -247,7 +246,9 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     auto first = instantiate (48000.0, 256);
     ASSERT_NE (first, nullptr);
     first->setStateInformation (blob.getData(), (int) blob.getSize());
-    ASSERT_TRUE (waitFor ([&] { return savedExactCode (*first) == 2; })) << savedExactCode (*first);
+    ASSERT_TRUE (waitFor ([&]
+                          { return savedExactCode (*first) == 2; }))
+        << savedExactCode (*first);
 
     // The host moves Option1 to code 5.
     first->getParameters()[6]->setValueNotifyingHost (5.0f / 16.0f);
@@ -262,7 +263,9 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     // What the second instance loaded into its engines is what it saves as exact once its
     // message thread (the plug-in's own, before a window opens) has taken the restore: the
     // host's code 5, not the question's 2.
-    EXPECT_TRUE (waitFor ([&] { return savedExactCode (*second) == 5; })) << savedExactCode (*second);
+    EXPECT_TRUE (waitFor ([&]
+                          { return savedExactCode (*second) == 5; }))
+        << savedExactCode (*second);
 
     juce::MemoryBlock again;
     second->getStateInformation (again);
@@ -274,5 +277,7 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     auto third = instantiate (48000.0, 256);
     ASSERT_NE (third, nullptr);
     third->setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_TRUE (waitFor ([&] { return savedExactCode (*third) == 2; })) << savedExactCode (*third);
+    EXPECT_TRUE (waitFor ([&]
+                          { return savedExactCode (*third) == 2; }))
+        << savedExactCode (*third);
 }
