@@ -91,6 +91,23 @@ GROUPS = [
         ('Which effect is being used', 'Welcher Effekt verwendet wird', 'Qué efecto se está usando',
          'Quel effet est employé', 'どのエフェクトが使われているか', '어떤 이펙트가 사용되었는가'),
     ],
+    # Further texts the window looks up: the random choices of the order and dither menus, menu
+    # and tab titles, and the player drawer.
+    [
+        ('Even, Odd', 'Gerade, Ungerade', 'Par, Impar', 'Pair, Impair', '偶数、奇数', '짝수, 홀수'),
+        ('Off, On', 'Aus, Ein', 'Apagado, Encendido', 'Désactivé, Activé', 'オフ、オン', '꺼짐, 켜짐'),
+        ('Order', 'Ordnung', 'Orden', 'Ordre', '次数', '차수'),
+        ('Ratio', 'Ratio', 'Relación', 'Ratio', 'レシオ', '레이쇼'),
+        ('Feedback', 'Rückkopplung', 'Realimentación', 'Larsen', 'フィードバック', '피드백'),
+        ('Delay', 'Delay', 'Retardo', 'Délai', 'ディレイ', '딜레이'),
+        ('Auto Advance', 'Automatisch weiter', 'Avance automático', 'Avance automatique', '自動で次へ', '자동 진행'),
+        ('Open an Audio File...', 'Audiodatei öffnen...', 'Abrir un archivo de audio...',
+         'Ouvrir un fichier audio...', 'オーディオファイルを開く...', '오디오 파일 열기...'),
+        ('No File Selected', 'Keine Datei gewählt', 'Ningún archivo seleccionado', 'Aucun fichier choisi',
+         'ファイル未選択', '선택된 파일 없음'),
+        ('No Info to Display', 'Keine Angaben', 'Sin información', 'Aucune information',
+         '表示する情報なし', '표시할 정보 없음'),
+    ],
 ]
 
 

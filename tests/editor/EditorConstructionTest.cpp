@@ -253,3 +253,25 @@ TEST (EditorTranslations, LanguagesWithoutATextStayEnglish)
         EXPECT_GT (size, 0) << code;
     }
 }
+
+TEST (EditorTranslations, JapaneseAndKoreanDrawWithATypefaceThatHasTheirGlyphs)
+{
+    struct Case
+    {
+        const char* code;
+        const char* channels; // UTF-8
+    };
+
+    for (const auto& c : { Case { "ja", "\xe3\x83\x81\xe3\x83\xa3\xe3\x83\xb3\xe3\x83\x8d\xe3\x83\xab" }, Case { "ko", "\xec\xb1\x84\xeb\x84\x90" } })
+    {
+        ScopedLanguage language (c.code);
+        EditorFixture f (9, 0, 2);
+        EXPECT_EQ (f->tabbedComponent.getTabNames()[0], juce::String (juce::CharPointer_UTF8 (c.channels))) << c.code;
+
+        // Where the system has such a typeface the window uses it; without one the texts still
+        // show, in the default typeface.
+        EXPECT_EQ (Localisation::getTypefaceInUse().isNotEmpty(), Localisation::findTypefaceFor (c.code).isNotEmpty()) << c.code;
+        if (Localisation::findTypefaceFor (c.code).isNotEmpty())
+            EXPECT_EQ (Localisation::getTypefaceInUse(), Localisation::findTypefaceFor (c.code)) << c.code;
+    }
+}
