@@ -371,10 +371,13 @@ TEST (ProcessorState, ARestoreOnAHostThreadReachesTheQuizStateOnTheMessageThread
     // Later saves from a host thread see what the message thread wrote since.
     target->Attempts = 43;
     juce::MemoryBlock later;
+    std::atomic<bool> saved { false };
     std::thread laterSaver ([&]
-                            { target->getStateInformation (later); });
+                            {
+                                target->getStateInformation (later);
+                                saved = true; });
     ASSERT_TRUE (pumpUntil ([&]
-                            { return later.getSize() > 0; }));
+                            { return saved.load(); }));
     laterSaver.join();
     ASSERT_TRUE (readPluginState (later.getData(), (int) later.getSize(), seen));
     EXPECT_EQ (seen.quiz.Attempts, 43);
