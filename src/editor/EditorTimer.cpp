@@ -316,6 +316,25 @@ void LirnAudioProcessorEditor::reapplyPreset()
     const int sub = presetSubScheme;
     const auto on = juce::sendNotification;
 
+    // Sub-scheme 1 the odd answers, 2 the even ones, 3 onwards the ranges in order (on the quiz
+    // pad too), any other all of them.
+    const auto selectBySubScheme = [this, sub] (SettingTab& tab, std::initializer_list<std::pair<int, int>> ranges)
+    {
+        if (sub == 1)
+            tab.selectOddChannels();
+        else if (sub == 2)
+            tab.selectEvenChannels();
+        else if (sub >= 3 && sub < 3 + (int) ranges.size())
+        {
+            const auto range = ranges.begin()[sub - 3];
+            tab.selectChannelRange (range.first, range.second);
+            if (quizTab != nullptr)
+                quizTab->selectChannelRange (range.first, range.second);
+        }
+        else
+            tab.setSelections (true);
+    };
+
     switch (presetSchema)
     {
         case ExerciseSchema::whichEffect:
@@ -328,26 +347,9 @@ void LirnAudioProcessorEditor::reapplyPreset()
             if (gainTab == nullptr)
                 break;
 
-            static const int ranges[][2] = { { 1, 3 }, { 3, 5 }, { 5, 7 }, { 7, 9 } };
+            selectBySubScheme (*gainTab, { { 1, 3 }, { 3, 5 }, { 5, 7 }, { 7, 9 } });
             if (sub == 1)
-            {
-                gainTab->selectOddChannels();
                 setToggle (gainTab->componentList, 0, false, on);
-            }
-            else if (sub == 2)
-            {
-                gainTab->selectEvenChannels();
-            }
-            else if (sub >= 3 && sub <= 6)
-            {
-                gainTab->selectChannelRange (ranges[sub - 3][0], ranges[sub - 3][1]);
-                if (quizTab != nullptr)
-                    quizTab->selectChannelRange (ranges[sub - 3][0], ranges[sub - 3][1]);
-            }
-            else
-            {
-                gainTab->setSelections (true);
-            }
 
             // The first gain answer never takes part in a preset.
             if (auto* first = toggleOf (gainTab->componentList, 0))
@@ -362,25 +364,9 @@ void LirnAudioProcessorEditor::reapplyPreset()
         }
 
         case ExerciseSchema::delayTime:
-        {
-            if (delayTab == nullptr)
-                break;
-
-            static const int ranges[][2] = { { 0, 4 }, { 3, 7 }, { 5, 9 } };
-            if (sub == 1)
-                delayTab->selectOddChannels();
-            else if (sub == 2)
-                delayTab->selectEvenChannels();
-            else if (sub >= 3 && sub <= 5)
-            {
-                delayTab->selectChannelRange (ranges[sub - 3][0], ranges[sub - 3][1]);
-                if (quizTab != nullptr)
-                    quizTab->selectChannelRange (ranges[sub - 3][0], ranges[sub - 3][1]);
-            }
-            else
-                delayTab->setSelections (true);
+            if (delayTab != nullptr)
+                selectBySubScheme (*delayTab, { { 0, 4 }, { 3, 7 }, { 5, 9 } });
             break;
-        }
 
         case ExerciseSchema::equaliserFrequency:
         {

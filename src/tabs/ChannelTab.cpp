@@ -27,29 +27,14 @@ ChannelTab::ChannelTab (TabHost& host)
         toggle->addListener (this);
     }
 
-    const std::pair<const char*, int> selections[] = { { "Select All", ButtonId::selectAll },
-                                                       { "Select Odd", ButtonId::selectOdd },
-                                                       { "Select None", ButtonId::selectNone },
-                                                       { "Select Even", ButtonId::selectEven } };
-    for (const auto& [text, id] : selections)
-    {
-        auto* button = addToList (new juce::TextButton (juce::translate (text)));
-        button->setComponentID (juce::String (id));
-        button->addListener (this);
-    }
+    TabFamily::addSelectButtons (*this, componentList, *this);
 
-    menuButton = std::make_unique<juce::TextButton> ("+");
-    menuButton->setTriggeredOnMouseDown (true);
-    menuButton->addListener (this);
-    addAndMakeVisible (menuButton.get());
+    menuButton = TabFamily::makeMenuButton (*this, *this);
 }
 
 ChannelTab::~ChannelTab()
 {
-    menuButton->removeListener (this);
-    for (auto* component : componentList)
-        if (auto* button = dynamic_cast<juce::Button*> (component))
-            button->removeListener (this);
+    TabFamily::stopListening (componentList, *menuButton, *this);
 }
 
 juce::String ChannelTab::getButtonName (int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabs/TabFamily.h"
 #include "tabs/TabHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,13 +25,7 @@ public:
     template <typename T>
     T* addToList (T* component)
     {
-        componentList.add (component);
-        if (component != nullptr)
-        {
-            component->setVisible (true);
-            addAndMakeVisible (component);
-        }
-        return component;
+        return TabFamily::addToList (*this, componentList, component);
     }
 
     void resized() override;

@@ -40,18 +40,12 @@ QuizTab::QuizTab (TabHost& host)
     nextButton->setComponentID (juce::String (ButtonId::next));
     nextButton->addListener (this);
 
-    menuButton = std::make_unique<juce::TextButton> ("+");
-    menuButton->setTriggeredOnMouseDown (true);
-    menuButton->addListener (this);
-    addAndMakeVisible (menuButton.get());
+    menuButton = TabFamily::makeMenuButton (*this, *this);
 }
 
 QuizTab::~QuizTab()
 {
-    menuButton->removeListener (this);
-    for (auto* component : componentList)
-        if (auto* button = dynamic_cast<juce::Button*> (component))
-            button->removeListener (this);
+    TabFamily::stopListening (componentList, *menuButton, *this);
 }
 
 juce::TextButton* QuizTab::getAnswerButton (int index) const

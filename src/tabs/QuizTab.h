@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tabs/TabFamily.h"
 #include "tabs/TabHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,13 +43,7 @@ public:
     template <typename T>
     T* addToList (T* component)
     {
-        componentList.add (component);
-        if (component != nullptr)
-        {
-            component->setVisible (true);
-            addAndMakeVisible (component);
-        }
-        return component;
+        return TabFamily::addToList (*this, componentList, component);
     }
 
     /** 1-9 and 0 answer 1 to 10, F1-F6 answers 11 to 16 and F7 Solo (no modifier held), S Solo

@@ -87,29 +87,14 @@ SettingTab::SettingTab (TabHost& host, int set)
         toggle->addListener (this);
     }
 
-    const std::pair<const char*, int> selections[] = { { "Select All", ButtonId::selectAll },
-                                                       { "Select Odd", ButtonId::selectOdd },
-                                                       { "Select None", ButtonId::selectNone },
-                                                       { "Select Even", ButtonId::selectEven } };
-    for (const auto& [text, id] : selections)
-    {
-        auto* button = addToList (new juce::TextButton (juce::translate (text)));
-        button->setComponentID (juce::String (id));
-        button->addListener (this);
-    }
+    TabFamily::addSelectButtons (*this, componentList, *this);
 
-    menuButton = std::make_unique<juce::TextButton> ("+");
-    menuButton->setTriggeredOnMouseDown (true);
-    menuButton->addListener (this);
-    addAndMakeVisible (menuButton.get());
+    menuButton = TabFamily::makeMenuButton (*this, *this);
 }
 
 SettingTab::~SettingTab()
 {
-    menuButton->removeListener (this);
-    for (auto* component : componentList)
-        if (auto* button = dynamic_cast<juce::Button*> (component))
-            button->removeListener (this);
+    TabFamily::stopListening (componentList, *menuButton, *this);
 }
 
 //==============================================================================

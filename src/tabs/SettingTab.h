@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Codes.h"
+#include "tabs/TabFamily.h"
 #include "tabs/TabHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,13 +31,7 @@ public:
     template <typename T>
     T* addToList (T* component)
     {
-        componentList.add (component);
-        if (component != nullptr)
-        {
-            component->setVisible (true);
-            addAndMakeVisible (component);
-        }
-        return component;
+        return TabFamily::addToList (*this, componentList, component);
     }
 
     void resized() override;
