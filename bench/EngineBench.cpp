@@ -1,8 +1,10 @@
 // Cost of the effect engine per stereo sample pair at 48 kHz, next to a plain biquad loop as
-// the floor. Each iteration processes one block of 512 pairs; items = pairs, so the reported
-// "items_per_second" gives pairs per second and the time per item is ns per pair.
+// the floor, and of the pink-noise generator per sample. Each iteration processes one block of
+// 512 pairs (or samples); items = pairs, so the reported "items_per_second" gives pairs per
+// second and the time per item is ns per pair.
 
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/dsp/Pink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,16 +118,75 @@ void engine (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-const char* typeNames[] = { "none", "delay", "gain", "lowPass", "highPass", "distortion", "phase",
-                            "limiting", "compression", "equaliser", "core", "bitDepth" };
-const char* coreNames[] = { "none", "midSum", "sides", "leftHeavy", "rightHeavy", "swap", "highPass", "lowPass",
-                            "equaliser", "gain", "dynamics", "comb", "hiss", "hum", "distortion" };
+// The pink-noise generator: one sample per item, by process() one at a time or by the block
+// method over the whole block.
+void pinkPerSample (benchmark::State& state)
+{
+    Pink pink (1234);
+    float out[blockSize];
+    for (auto _ : state)
+    {
+        for (auto& v : out)
+            v = pink.process();
+        benchmark::DoNotOptimize (out);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (pinkPerSample);
 
-[[maybe_unused]] const bool registered = [] {
+void pinkBlock (benchmark::State& state)
+{
+    Pink pink (1234);
+    float out[blockSize];
+    for (auto _ : state)
+    {
+        pink.process (out, blockSize);
+        benchmark::DoNotOptimize (out);
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (pinkBlock);
+
+// The processor's noise: two generators, one per channel, over a 64-sample host block; items =
+// stereo pairs. Argument 0: process() per sample, as the audio path's loops call it; 1: the
+// block method.
+void pinkStereo64 (benchmark::State& state)
+{
+    constexpr int hostBlock = 64;
+    const bool blockMethod = state.range (0) == 1;
+    Pink left (1234), right (1235);
+    float l[hostBlock], r[hostBlock];
+    for (auto _ : state)
+    {
+        if (blockMethod)
+        {
+            left.process (l, hostBlock);
+            right.process (r, hostBlock);
+        }
+        else
+        {
+            for (auto& v : l)
+                v = left.process();
+            for (auto& v : r)
+                v = right.process();
+        }
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+    state.SetItemsProcessed (state.iterations() * hostBlock);
+}
+BENCHMARK (pinkStereo64)->Arg (0)->Arg (1);
+
+const char* typeNames[] = { "none", "delay", "gain", "lowPass", "highPass", "distortion", "phase", "limiting", "compression", "equaliser", "core", "bitDepth" };
+const char* coreNames[] = { "none", "midSum", "sides", "leftHeavy", "rightHeavy", "swap", "highPass", "lowPass", "equaliser", "gain", "dynamics", "comb", "hiss", "hum", "distortion" };
+
+[[maybe_unused]] const bool registered = []
+{
     for (int path = 0; path <= 1; ++path)
     {
         const std::string prefix = path == 0 ? "perSample/" : "block/";
-        const auto add = [&] (const std::string& name, std::vector<int64_t> args) {
+        const auto add = [&] (const std::string& name, std::vector<int64_t> args)
+        {
             args.push_back (path);
             benchmark::RegisterBenchmark ((prefix + name).c_str(), engine)->Args (args);
         };

@@ -5,6 +5,7 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ParameterTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/OptionBounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkFraming.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessage.cpp

@@ -1,10 +1,13 @@
 list (APPEND LIRN_CORE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dsp/FastLogTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/HumIndexTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterConcurrencyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterExtremeValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterProcessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterSetupTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterSweepTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/OptionBoundsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/RandomSourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkFramingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessageTest.cpp

@@ -1,8 +1,10 @@
 // Feeds any bytes to the link receiver as a message body: the parser must reject or accept
-// without undefined behaviour, and what it accepts goes through the receiver into two engines.
-#include "engine/link/LinkMessage.h"
+// without undefined behaviour, and what it accepts goes through the receiver into two engines,
+// whose output must stay finite and sane.
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/link/LinkMessage.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,9 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         receiver.receive (*message, me, left, right);
     }
 
-    float l = 0.25f, r = -0.25f;
+    // Whatever the message set up, the audio path hands out finite samples of a sane level
+    // (within +36 dB of a full-scale input).
     for (int i = 0; i < 64; ++i)
+    {
+        float l = (i & 1) != 0 ? 0.25f : -1.0f, r = (i & 2) != 0 ? 1.0f : -0.5f;
         left.process (&l, &r);
+        if (! left.isStereoLinked())
+            right.process (&r, &l);
+
+        if (! (std::fabs (l) <= 64.0f && std::fabs (r) <= 64.0f))
+            std::abort();
+    }
 
     return 0;
 }

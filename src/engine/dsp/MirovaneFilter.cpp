@@ -1,6 +1,6 @@
 #include "engine/dsp/MirovaneFilter.h"
-#include "engine/dsp/FastLog.h"
 #include "common/Rounding.h"
+#include "engine/dsp/OptionBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +12,24 @@ constexpr double pi = 3.14159265358979323846;
 
 bool inTable (int difficulty) noexcept { return difficulty >= 1 && difficulty <= 3; }
 
-double decibelsToGain (double dB) noexcept { return std::pow (10.0, dB / 20.0); }
+// Louder than the highest level any setting may have would only risk overflow; not a number
+// reads as 0 dB.
+double decibelsToGain (double dB) noexcept
+{
+    if (! (dB == dB))
+        dB = 0.0;
+    return std::pow (10.0, std::min (dB, static_cast<double> (OptionBounds::highestGainDB)) / 20.0);
+}
+
+// The pass and ring designs turn unstable at and beyond half the rate.
+constexpr double highestDesignFrequency = 0.49; // x the rate
 } // namespace
 
 //==============================================================================
 MirovaneFilter::MirovaneFilter (int id, double /*sampleRate*/)
     : engineId (id)
 {
+    inForce = OptionBounds::boundDifficultyTable (table);
     runRingSetup();
 
     for (auto& slot : slots)
@@ -52,13 +63,17 @@ bool MirovaneFilter::isSoloActive() const
 //==============================================================================
 void MirovaneFilter::setSampleRate (double rate)
 {
+    // A host that has no rate yet may pass 0: every design would divide by it.
+    if (! (rate > 0.0 && std::isfinite (rate)))
+        return;
+
     std::lock_guard<std::mutex> guard (setupLock);
     working.sampleRate = rate;
 
     // Only the option-driven low pass follows the rate at once; every other design keeps the
     // values of its last set-up until the next one.
     if (working.filterType == FilterType::lowPass && working.optionCode[0] != OptionCode::useDifficultyTable)
-        designLowPass (working.optionValue[0], 0.0);
+        designLowPass (option (0), 0.0);
 
     ++working.ringBpReset;
     runRingSetup();
@@ -161,15 +176,16 @@ void MirovaneFilter::setHumTable (std::uint64_t length, const float* humTable)
 
 //==============================================================================
 // Difficulty table setters: they only store; the values count from the next set-up.
-#define LIRN_TABLE_SETTER_GUARD               \
-    if (! inTable (difficulty))               \
-        return;                               \
+#define LIRN_TABLE_SETTER_GUARD \
+    if (! inTable (difficulty)) \
+        return;                 \
     std::lock_guard<std::mutex> guard (setupLock);
 
 void MirovaneFilter::setGainDB (float dB, int difficulty)
 {
     LIRN_TABLE_SETTER_GUARD
     table.gainDB[difficulty] = dB;
+    storeTable();
 }
 
 void MirovaneFilter::setDistortionDrive (float amount, float curve, int oddFlag, int difficulty)
@@ -178,24 +194,28 @@ void MirovaneFilter::setDistortionDrive (float amount, float curve, int oddFlag,
     table.distortionDrive[difficulty][0] = amount;
     table.distortionDrive[difficulty][1] = curve;
     table.distortionDrive[difficulty][2] = static_cast<float> (oddFlag);
+    storeTable();
 }
 
 void MirovaneFilter::setHissDB (float dB, int difficulty)
 {
     LIRN_TABLE_SETTER_GUARD
     table.hissDB[difficulty] = dB;
+    storeTable();
 }
 
 void MirovaneFilter::setHumDB (float dB, int difficulty)
 {
     LIRN_TABLE_SETTER_GUARD
     table.humDB[difficulty] = dB;
+    storeTable();
 }
 
 void MirovaneFilter::setPhaseDB (float dB, int difficulty)
 {
     LIRN_TABLE_SETTER_GUARD
     table.phaseDB[difficulty] = dB;
+    storeTable();
 }
 
 void MirovaneFilter::setDelayMS (float milliseconds, float level, int difficulty)
@@ -203,6 +223,7 @@ void MirovaneFilter::setDelayMS (float milliseconds, float level, int difficulty
     LIRN_TABLE_SETTER_GUARD
     table.delayMS[difficulty][0] = milliseconds;
     table.delayMS[difficulty][1] = level;
+    storeTable();
 }
 
 void MirovaneFilter::setBitDepth (float bits, int dither, int difficulty)
@@ -210,6 +231,7 @@ void MirovaneFilter::setBitDepth (float bits, int dither, int difficulty)
     LIRN_TABLE_SETTER_GUARD
     table.bitDepthBits[difficulty] = bits;
     table.bitDepthDither[difficulty] = dither;
+    storeTable();
 }
 
 void MirovaneFilter::setLPF (float frequency, float resonanceDB, int difficulty)
@@ -217,6 +239,7 @@ void MirovaneFilter::setLPF (float frequency, float resonanceDB, int difficulty)
     LIRN_TABLE_SETTER_GUARD
     table.lpf[difficulty][0] = frequency;
     table.lpf[difficulty][1] = resonanceDB;
+    storeTable();
 }
 
 void MirovaneFilter::setHPF (float frequency, float resonanceDB, int difficulty)
@@ -224,6 +247,7 @@ void MirovaneFilter::setHPF (float frequency, float resonanceDB, int difficulty)
     LIRN_TABLE_SETTER_GUARD
     table.hpf[difficulty][0] = frequency;
     table.hpf[difficulty][1] = resonanceDB;
+    storeTable();
 }
 
 void MirovaneFilter::setEQ (float frequency, float gainDB, float q, int difficulty)
@@ -232,6 +256,7 @@ void MirovaneFilter::setEQ (float frequency, float gainDB, float q, int difficul
     table.eq[difficulty][0] = frequency;
     table.eq[difficulty][1] = gainDB;
     table.eq[difficulty][2] = q;
+    storeTable();
 }
 
 void MirovaneFilter::setLimiter (float threshold, float mode, int difficulty)
@@ -239,6 +264,7 @@ void MirovaneFilter::setLimiter (float threshold, float mode, int difficulty)
     LIRN_TABLE_SETTER_GUARD
     table.limiter[difficulty][0] = threshold;
     table.limiter[difficulty][1] = mode;
+    storeTable();
 }
 
 void MirovaneFilter::setCompressionDB (float thresholdDB, float ratio, int difficulty)
@@ -246,9 +272,20 @@ void MirovaneFilter::setCompressionDB (float thresholdDB, float ratio, int diffi
     LIRN_TABLE_SETTER_GUARD
     table.compressionDB[difficulty][0] = thresholdDB;
     table.compressionDB[difficulty][1] = ratio;
+    storeTable();
 }
 
 #undef LIRN_TABLE_SETTER_GUARD
+
+void MirovaneFilter::storeTable()
+{
+    inForce = OptionBounds::boundDifficultyTable (table);
+}
+
+float MirovaneFilter::option (int slot) const
+{
+    return OptionBounds::boundOptionValue (working.filterType, slot, working.optionCode[slot], working.optionValue[slot]);
+}
 
 //==============================================================================
 void MirovaneFilter::runTypeSetup (int previousType)
@@ -256,7 +293,6 @@ void MirovaneFilter::runTypeSetup (int previousType)
     auto& s = working;
     const int d = s.difficulty;
     const bool fromTable = s.optionCode[0] == OptionCode::useDifficultyTable;
-    const double v1 = s.optionValue[0], v2 = s.optionValue[1], v3 = s.optionValue[2], v4 = s.optionValue[3];
 
     switch (s.filterType)
     {
@@ -266,23 +302,23 @@ void MirovaneFilter::runTypeSetup (int previousType)
 
         case FilterType::gain:
             if (! fromTable)
-                s.gain = decibelsToGain (v1);
+                s.gain = decibelsToGain (option (0));
             else if (inTable (d))
-                s.gain = decibelsToGain (table.gainDB[d]);
+                s.gain = decibelsToGain (inForce.gainDB[d]);
             break;
 
         case FilterType::lowPass:
             if (! fromTable)
-                designLowPass (v1, 0.0);
+                designLowPass (option (0), 0.0);
             else if (inTable (d))
-                designLowPass (table.lpf[d][0], table.lpf[d][1]);
+                designLowPass (inForce.lpf[d][0], inForce.lpf[d][1]);
             break;
 
         case FilterType::highPass:
             if (! fromTable)
-                designHighPass (v1, 0.0);
+                designHighPass (option (0), 0.0);
             else if (inTable (d))
-                designHighPass (table.hpf[d][0], table.hpf[d][1]);
+                designHighPass (inForce.hpf[d][0], inForce.hpf[d][1]);
             break;
 
         case FilterType::distortion:
@@ -291,11 +327,11 @@ void MirovaneFilter::runTypeSetup (int previousType)
 
             if (! fromTable)
             {
-                const double w = v1 - 1.0;
+                const double w = option (0) - 1.0;
                 s.driveAmount = 0.4 - 0.3 * w / 9.0;
                 s.driveCurve = 128.0 - 96.0 * w / 9.0;
                 s.driveOddScale = 0.5 * s.driveAmount / std::log (1.0 + s.driveCurve);
-                s.driveOdd = truncated (v2);
+                s.driveOdd = truncated (option (1));
                 s.driveMakeup = s.driveOdd > 0 ? 0.5 + 0.41 * w / 9.0 : 1.0;
                 ++s.dcReset;
             }
@@ -307,7 +343,7 @@ void MirovaneFilter::runTypeSetup (int previousType)
 
         case FilterType::phase:
             s.stereoLinked = 1;
-            s.phaseGain = inTable (d) ? decibelsToGain (table.phaseDB[d]) : 1.0;
+            s.phaseGain = inTable (d) ? decibelsToGain (inForce.phaseDB[d]) : 1.0;
             break;
 
         case FilterType::limiting:
@@ -319,8 +355,10 @@ void MirovaneFilter::runTypeSetup (int previousType)
             s.stereoLinked = 1;
             if (! fromTable)
             {
-                const double ratio = v1, thresholdDB = v2;
-                designCompressor (thresholdDB, ratio, v3, v4, std::sqrt (thresholdDB / ratio - thresholdDB));
+                // A ratio of at least 1 and a threshold at or below full scale keep the make-up
+                // gain's square root real.
+                const double ratio = option (0), thresholdDB = option (1);
+                designCompressor (thresholdDB, ratio, option (2), option (3), std::sqrt (thresholdDB / ratio - thresholdDB));
             }
             else
             {
@@ -339,13 +377,14 @@ void MirovaneFilter::runTypeSetup (int previousType)
         case FilterType::bitDepth:
             if (! fromTable)
             {
-                s.bits = truncated (v1);
-                s.ditherOn = truncated (v2);
+                // Read as sent: a word length outside 1 to 23 leaves the samples at 24 bits.
+                s.bits = truncated (s.optionValue[0]);
+                s.ditherOn = truncated (s.optionValue[1]);
             }
             else if (inTable (d))
             {
-                s.bits = truncated (table.bitDepthBits[d]);
-                s.ditherOn = table.bitDepthDither[d];
+                s.bits = truncated (inForce.bitDepthBits[d]);
+                s.ditherOn = inForce.bitDepthDither[d];
             }
             break;
 
@@ -361,10 +400,10 @@ void MirovaneFilter::setDistortionFromTable (int d)
 
     static constexpr double oddMakeup[4] = { 1.0, 0.5, 0.707, 0.91 };
     auto& s = working;
-    s.driveAmount = table.distortionDrive[d][0];
-    s.driveCurve = table.distortionDrive[d][1];
+    s.driveAmount = inForce.distortionDrive[d][0];
+    s.driveCurve = inForce.distortionDrive[d][1];
     s.driveOddScale = 0.5 * s.driveAmount / std::log (1.0 + s.driveCurve);
-    s.driveOdd = truncated (table.distortionDrive[d][2]);
+    s.driveOdd = truncated (inForce.distortionDrive[d][2]);
     s.driveMakeup = s.driveOdd > 0 ? oddMakeup[d] : 1.0;
     ++s.dcReset;
 }
@@ -378,14 +417,14 @@ void MirovaneFilter::calculateDelayParams (int d)
     {
         if (! inTable (d))
             return;
-        milliseconds = table.delayMS[d][0];
-        level = table.delayMS[d][1];
+        milliseconds = inForce.delayMS[d][0];
+        level = inForce.delayMS[d][1];
     }
     else
     {
-        milliseconds = s.optionValue[0];
+        milliseconds = option (0);
         level = s.optionCode[1] == OptionCode::levelInDecibels
-                    ? static_cast<double> (std::pow (10.0f, s.optionValue[1] / 20.0f))
+                    ? static_cast<double> (std::pow (10.0f, option (1) / 20.0f))
                     : 0.5;
     }
 
@@ -412,9 +451,9 @@ void MirovaneFilter::calculatePeakParams (int d)
     {
         if (inTable (d))
         {
-            f = table.eq[d][0];
-            gainDB = table.eq[d][1];
-            q = table.eq[d][2];
+            f = inForce.eq[d][0];
+            gainDB = inForce.eq[d][1];
+            q = inForce.eq[d][2];
         }
         else
         {
@@ -426,7 +465,7 @@ void MirovaneFilter::calculatePeakParams (int d)
     }
     else
     {
-        f = s.optionValue[0];
+        f = option (0);
 
         if (truncated (s.optionValue[3]) == 2)
         {
@@ -436,15 +475,18 @@ void MirovaneFilter::calculatePeakParams (int d)
             return;
         }
 
-        gainDB = s.optionValue[1];
-        q = s.optionValue[2];
+        // Neither a frequency nor a Q as sent leaves nothing to design: the filter stays as it
+        // was. Otherwise the design takes them within their bounds.
+        const double sentTheta = 2.0 * pi * s.optionValue[0] / s.sampleRate;
+        if (std::max (sentTheta / pi, static_cast<double> (s.optionValue[2])) == 0.0)
+            return;
+
+        gainDB = option (1);
+        q = option (2);
     }
 
     const double theta = 2.0 * pi * f / s.sampleRate;
     const double qq = std::max (theta / pi, q);
-
-    if (qq == 0.0)
-        return;
 
     const double a = decibelsToGain (gainDB);
     const double z = 4.0 / (1.0 + a) * std::tan (theta / (2.0 * qq));
@@ -490,12 +532,12 @@ void MirovaneFilter::calculateCoreParams (int d)
 
         case CoreProcessId::highPass:
             if (inTable (d))
-                designHighPass (table.hpf[d][0], table.hpf[d][1]);
+                designHighPass (inForce.hpf[d][0], inForce.hpf[d][1]);
             break;
 
         case CoreProcessId::lowPass:
             if (inTable (d))
-                designLowPass (table.lpf[d][0], table.lpf[d][1]);
+                designLowPass (inForce.lpf[d][0], inForce.lpf[d][1]);
             break;
 
         case CoreProcessId::equaliser:
@@ -504,7 +546,7 @@ void MirovaneFilter::calculateCoreParams (int d)
 
         case CoreProcessId::gain:
             if (inTable (d))
-                s.gain = decibelsToGain (table.gainDB[d]);
+                s.gain = decibelsToGain (inForce.gainDB[d]);
             break;
 
         case CoreProcessId::dynamics:
@@ -518,12 +560,12 @@ void MirovaneFilter::calculateCoreParams (int d)
 
         case CoreProcessId::hiss:
             if (inTable (d))
-                s.gain = decibelsToGain (table.hissDB[d]);
+                s.gain = decibelsToGain (inForce.hissDB[d]);
             break;
 
         case CoreProcessId::hum:
             if (inTable (d))
-                s.gain = decibelsToGain (table.humDB[d]);
+                s.gain = decibelsToGain (inForce.humDB[d]);
             break;
 
         case CoreProcessId::distortion:
@@ -541,7 +583,7 @@ void MirovaneFilter::designHighPass (double frequency, double resonanceDB) { des
 void MirovaneFilter::designPass (bool highPass, double frequency, double resonanceDB)
 {
     auto& s = working;
-    const double theta = 2.0 * pi * frequency / s.sampleRate;
+    const double theta = 2.0 * pi * std::min (frequency, highestDesignFrequency * s.sampleRate) / s.sampleRate;
     const double h = 0.5 * std::pow (10.0, -resonanceDB / 20.0);
     const double t = h * std::sin (theta);
     const double beta = 0.5 * (1.0 - t) / (1.0 + t);
@@ -562,7 +604,7 @@ void MirovaneFilter::designCompressorFromTable (int d)
     static constexpr double timing[4][3] = { {}, { 100, 125, 6 }, { 80, 175, 4 }, { 60, 250, 2 } };
 
     if (inTable (d))
-        designCompressor (table.compressionDB[d][0], table.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
+        designCompressor (inForce.compressionDB[d][0], inForce.compressionDB[d][1], timing[d][0], timing[d][1], timing[d][2]);
 }
 
 void MirovaneFilter::designCompressor (double thresholdDB, double ratio, double attackMicros, double releaseMillis, double makeupDB)
@@ -582,8 +624,8 @@ void MirovaneFilter::designLimiter (int d)
 {
     auto& s = working;
     const int row = (d == 2 || d == 3) ? d : 1;
-    const double threshold = table.limiter[row][0];
-    const double mode = table.limiter[row][1];
+    const double threshold = inForce.limiter[row][0];
+    const double mode = inForce.limiter[row][1];
 
     double p = 0.5, q = 0.24, e = 1.5;
     if (d == 2)
@@ -610,14 +652,15 @@ void MirovaneFilter::designLimiter (int d)
 void MirovaneFilter::runRingSetup()
 {
     auto& s = working;
-    const float omega = 2.0f * static_cast<float> (pi) * s.ringFrequency / static_cast<float> (s.sampleRate);
+    const float f = std::min (s.ringFrequency, static_cast<float> (highestDesignFrequency * s.sampleRate));
+    const float omega = 2.0f * static_cast<float> (pi) * f / static_cast<float> (s.sampleRate);
     const float t = std::tan (omega / 8.62f);
     const float c = 0.5f * (1.0f - t) / (1.0f + t);
 
     s.ringBpA = (0.5f - c) * 0.5f;
     s.ringBpB = c;
     s.ringBpG = (c + 0.5f) * std::cos (omega);
-    s.ringLength = FindRootFromFc (s.sampleRate, s.ringFrequency);
+    s.ringLength = FindRootFromFc (s.sampleRate, f);
 
     const float sn = std::sin (omega) / 8.62f;
     const float a = 1.0592537f; // a +1 dB peak
@@ -640,7 +683,8 @@ void MirovaneFilter::runRingSetup()
 int MirovaneFilter::FindRootFromFc (double sampleRate, float frequency)
 {
     const float r = static_cast<float> (sampleRate / frequency);
-    const auto fits = [] (float v) { return v >= 17.0f && v <= 512.0f; };
+    const auto fits = [] (float v)
+    { return v >= 17.0f && v <= 512.0f; };
 
     if (fits (r))
         return static_cast<int> (r);
@@ -708,77 +752,8 @@ void MirovaneFilter::pickUpNewSetup() noexcept
     if (m.humReset != s.humReset)
     {
         m.humReset = s.humReset;
-        m.humCounter = 0;
-        m.humPosition = 0.0;
+        m.hum.restart();
     }
-}
-
-double MirovaneFilter::biquad (const Setup& s, double in) noexcept
-{
-    auto& m = memory;
-    const double f = s.a0 * in + s.a1 * m.x1 + s.a2 * m.x2 - s.b1 * m.y1 - s.b2 * m.y2;
-    m.x2 = m.x1;
-    m.x1 = in;
-    m.y2 = m.y1;
-    m.y1 = static_cast<float> (f); // the recursion remembers the rounded output
-    return f;
-}
-
-void MirovaneFilter::delay (const Setup& s, float x, float& out) noexcept
-{
-    if (s.delayLength <= 0)
-        return;
-
-    int i = memory.delayIndex;
-    if (i >= s.delayLength)
-        i = 0;
-
-    out = x + delayLine[i];
-    delayLine[i] = static_cast<float> (s.delayLevel) * x;
-    memory.delayIndex = (i + 1 == s.delayLength) ? 0 : i + 1;
-}
-
-void MirovaneFilter::processDistortion (const Setup& s, double& out, double x) noexcept
-{
-    const double k = s.driveCurve;
-    double v;
-
-    if (s.driveOdd > 0)
-    {
-        // The logarithm in single precision: its error stays far below that of the single-
-        // precision output, and it halves the cost of the odd curve.
-        const double bend = s.driveOddScale * log1pFast (static_cast<float> (k * std::abs (x)));
-        v = x >= 0.0 ? x + bend : x - bend;
-    }
-    else
-    {
-        v = x + s.driveAmount * std::abs (x);
-    }
-
-    auto& m = memory;
-    const double o = v - m.dcLastIn + 0.995 * m.dcLastOut;
-    m.dcLastIn = v;
-    m.dcLastOut = o;
-    out = s.driveMakeup * o;
-}
-
-void MirovaneFilter::compress (const Setup& s, double left, double right, double& outLeft, double& outRight) noexcept
-{
-    const double peak = std::max (std::abs (left), std::abs (right));
-    double e = memory.compEnvelope;
-
-    if (peak > e)
-        e += s.compAttackCoef * (peak - e);
-    else
-        e *= 1.0 - s.compReleaseCoef;
-
-    double g = s.compMakeup;
-    if (e > s.compThreshold)
-        g = s.compMakeup / (1.0 + s.compSlope * (e / s.compThreshold - 1.0));
-
-    outLeft = g * left;
-    outRight = g * right;
-    memory.compEnvelope = e < 1e-10 ? 0.0 : e;
 }
 
 // Soft clipper of the ring loop: transparent below 0.822, bending towards 0.9917 above.
@@ -800,247 +775,4 @@ float MirovaneFilter::ringClip (float u) noexcept
 
     const float r = std::exp (v / k);
     return u < 0.0f ? -r : r;
-}
-
-float MirovaneFilter::processRing (const Setup& s, float x) noexcept
-{
-    auto& m = memory;
-    int i = m.ringIndex;
-    if (i >= s.ringLength || i >= ringBufferSize)
-        i = 0;
-
-    const float in = x + ringBuffer[i] * s.ringFeedback;
-
-    const float bp = 2.0f * (s.ringBpA * (in - m.ringBpIn2) + s.ringBpG * m.ringBpOut1 - s.ringBpB * m.ringBpOut2);
-    m.ringBpIn2 = m.ringBpIn1;
-    m.ringBpIn1 = in;
-    m.ringBpOut2 = m.ringBpOut1;
-    m.ringBpOut1 = bp;
-
-    const float* k = s.ringPkScaled;
-    const float pk = k[0] * bp + k[1] * m.ringPkIn1 + k[2] * m.ringPkIn2 - k[3] * m.ringPkOut1 - k[4] * m.ringPkOut2;
-    m.ringPkIn2 = m.ringPkIn1;
-    m.ringPkIn1 = bp;
-    m.ringPkOut2 = m.ringPkOut1;
-    m.ringPkOut1 = pk;
-
-    const float c = ringClip (pk);
-    ringBuffer[i] = s.ringFeedback * c / 1.15f;
-    m.ringIndex = (i + 1 >= s.ringLength) ? 0 : i + 1;
-
-    return ringClip (in + s.ringFeedback * c / 3.0f);
-}
-
-void MirovaneFilter::process (float* first, float* second) noexcept
-{
-    pickUpNewSetup();
-    const Setup& s = live();
-
-    if (engineId == 0 || s.filterType == FilterType::none || s.bypass)
-        return;
-
-    const float x = *first, y = *second;
-    const double m = 0.5 * static_cast<double> (x + y);
-    float outX = x, outY = y;
-
-    const auto processCore = [&] (int op)
-    {
-        switch (op)
-        {
-            case CoreProcessId::midSum:
-                outX = outY = static_cast<float> (m);
-                break;
-            case CoreProcessId::sides:
-                outY = -y;
-                break;
-            case CoreProcessId::leftHeavy:
-                outY = y * static_cast<float> (s.coreGain);
-                break;
-            case CoreProcessId::rightHeavy:
-                outX = x * static_cast<float> (s.coreGain);
-                break;
-            case CoreProcessId::swapChannels:
-                outX = y;
-                outY = x;
-                break;
-            case CoreProcessId::highPass:
-            case CoreProcessId::lowPass:
-                outX = static_cast<float> (biquad (s, x));
-                break;
-            case CoreProcessId::equaliser:
-            {
-                const double in = x;
-                outX = static_cast<float> (s.wetGain * biquad (s, in) + s.dryGain * in);
-                break;
-            }
-            case CoreProcessId::gain:
-                outX = x * static_cast<float> (s.gain);
-                break;
-            case CoreProcessId::dynamics:
-            {
-                double l, r;
-                compress (s, x, y, l, r);
-                outX = static_cast<float> (l);
-                outY = static_cast<float> (r);
-                break;
-            }
-            case CoreProcessId::combFilter:
-                delay (s, x, outX);
-                break;
-            case CoreProcessId::hiss:
-            {
-                const int r = audioRandom.next (2147483647);
-                outX = static_cast<float> (x + (r / 1073741823.5 - 1.0) * s.gain);
-                break;
-            }
-            case CoreProcessId::hum:
-                if (s.humTable != nullptr && s.humLength > 0)
-                {
-                    ++memory.humCounter;
-                    // A wrapped read position plays the 44.1 kHz table at its own pitch at any
-                    // rate and stays inside the table however long the hum runs.
-                    memory.humPosition += 44100.0 / s.sampleRate;
-                    const double length = static_cast<double> (s.humLength);
-                    if (! (memory.humPosition < length))
-                    {
-                        memory.humPosition = std::fmod (memory.humPosition, length);
-                        if (! (memory.humPosition >= 0.0 && memory.humPosition < length))
-                            memory.humPosition = 0.0;
-                    }
-                    auto idx = static_cast<std::uint64_t> (memory.humPosition);
-                    if (idx >= s.humLength)
-                        idx = 0;
-                    outX = static_cast<float> (x + s.humTable[idx] * s.gain);
-                }
-                break;
-            case CoreProcessId::distortion:
-            {
-                double o;
-                processDistortion (s, o, x);
-                outX = static_cast<float> (o);
-                break;
-            }
-            default:
-                break;
-        }
-    };
-
-    switch (s.filterType)
-    {
-        case FilterType::delay:
-            delay (s, x, outX);
-            break;
-
-        case FilterType::gain:
-            outX = x * static_cast<float> (s.gain);
-            break;
-
-        case FilterType::lowPass:
-        case FilterType::highPass:
-            outX = static_cast<float> (biquad (s, x));
-            break;
-
-        case FilterType::distortion:
-        {
-            double o;
-            processDistortion (s, o, x);
-            outX = static_cast<float> (o);
-            break;
-        }
-
-        case FilterType::phase:
-        {
-            const double side = 0.5 * static_cast<double> (x - y);
-            if (side == 0.0)
-            {
-                outY = -y;
-            }
-            else
-            {
-                const double g = m * s.phaseGain;
-                outX = static_cast<float> (side + g);
-                outY = static_cast<float> (-(g - side));
-            }
-            break;
-        }
-
-        case FilterType::limiting:
-        {
-            const double l = x, r = y;
-            double g = memory.limitGain;
-
-            if (s.limitMode > 0.5)
-            {
-                const double target = 1.0 / (std::abs (l + r) * s.limitKnee + 1.0);
-                if (g > target)
-                    g -= s.limitAttack * (g - target);
-                else
-                    g += s.limitRelease * (target - g);
-            }
-            else
-            {
-                const double level = std::abs (l + r) * 0.5 * g;
-                if (level > s.limitKnee)
-                    g -= s.limitAttack * (level - s.limitKnee);
-                else
-                    g += s.limitRelease * (1.0 - g);
-            }
-
-            memory.limitGain = g;
-            outX = static_cast<float> (l * s.limitDrive * g);
-            outY = static_cast<float> (r * s.limitDrive * g);
-            break;
-        }
-
-        case FilterType::compression:
-        {
-            double l, r;
-            compress (s, x, y, l, r);
-            outX = static_cast<float> (l);
-            outY = static_cast<float> (r);
-            break;
-        }
-
-        case FilterType::equaliser:
-            if (s.optionValue[3] == 2.0f)
-            {
-                outX = processRing (s, x);
-            }
-            else
-            {
-                const double in = x;
-                const double f = biquad (s, in);
-                const double w = s.optionValue[3] == 1.0f ? 0.0 : s.dryGain;
-                outX = static_cast<float> (s.wetGain * f + w * in);
-            }
-            break;
-
-        case FilterType::coreOperation:
-            processCore (truncated (s.optionValue[0]));
-            break;
-
-        case FilterType::bitDepth:
-        {
-            const int bits = s.bits;
-            const std::int32_t mask = (bits >= 1 && bits <= 23) ? -(std::int32_t (1) << (24 - bits)) : -1;
-            std::int64_t n = truncated (static_cast<double> (x) * 8388608.0);
-
-            if (s.ditherOn > 0)
-            {
-                const std::int64_t r = static_cast<std::int64_t> (audioRandom.next (2147483647)) - 1073741823;
-                const int shift = std::clamp (bits + 6, 0, 62);
-                n += r / (std::int64_t (1) << shift);
-            }
-
-            outX = static_cast<float> (n & mask) / 8388608.0f;
-            break;
-        }
-
-        default:
-            break;
-    }
-
-    *first = outX;
-    if (s.stereoLinked == 1)
-        *second = outY;
 }

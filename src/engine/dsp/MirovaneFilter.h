@@ -2,6 +2,7 @@
 
 #include "common/Codes.h"
 #include "common/Random.h"
+#include "engine/dsp/HumIndex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,14 +35,14 @@ public:
         float hissDB[4] { 0, -30.0f, -36.0f, -42.0f };
         float humDB[4] { 0, -18.0f, -24.0f, -30.0f };
         float phaseDB[4] { 0, -18.0f, -24.0f, -30.0f };
-        float delayMS[4][2] { {}, { 2.0f, 0.8f }, { 1.0f, 0.6f }, { 0.5f, 0.5f } };              // ms, level
+        float delayMS[4][2] { {}, { 2.0f, 0.8f }, { 1.0f, 0.6f }, { 0.5f, 0.5f } }; // ms, level
         float bitDepthBits[4] { 0, 4.0f, 8.0f, 12.0f };
         int bitDepthDither[4] { 0, 1, 0, 0 };
-        float lpf[4][2] { {}, { 250.0f, 0.0f }, { 1000.0f, 1.5f }, { 4000.0f, 3.0f } };          // Hz, resonance dB
+        float lpf[4][2] { {}, { 250.0f, 0.0f }, { 1000.0f, 1.5f }, { 4000.0f, 3.0f } }; // Hz, resonance dB
         float hpf[4][2] { {}, { 4000.0f, 0.0f }, { 1000.0f, 1.5f }, { 250.0f, 3.0f } };
         float eq[4][3] { {}, { 4000.0f, 6.0f, 0.667f }, { 1000.0f, 4.0f, 1.83f }, { 250.0f, 3.0f, 5.0f } }; // Hz, dB, Q
-        float limiter[4][2] { {}, { 0.12f, 0.0f }, { 0.25f, 0.0f }, { 0.45f, 1.0f } };           // threshold, mode
-        float compressionDB[4][2] { {}, { -24.0f, 4.0f }, { -18.0f, 3.0f }, { -12.0f, 2.0f } };   // threshold dB, ratio
+        float limiter[4][2] { {}, { 0.12f, 0.0f }, { 0.25f, 0.0f }, { 0.45f, 1.0f } };                      // threshold, mode
+        float compressionDB[4][2] { {}, { -24.0f, 4.0f }, { -18.0f, 3.0f }, { -12.0f, 2.0f } };             // threshold dB, ratio
     };
 
     /** Everything the set-up computes and process() reads. A process that has never been set up
@@ -148,14 +149,16 @@ public:
     //==============================================================================
     // Audio thread.
 
-    /** Applies the current process to one sample pair in place. Both pointers may be the same
-        sample (mono), in which case a stereo process's second write wins.
+    /** Applies the current process to one sample pair in place: processBlock over one pair.
+        Both pointers may be the same sample (mono), in which case a stereo process's second
+        write wins.
     */
-    void process (float* first, float* second) noexcept;
+    void process (float* first, float* second) noexcept { processBlock (first, second, 1); }
 
-    /** The same as process (&first[i], &second[i]) for i = 0 .. numSamples - 1, except that the
-        newest set-up is picked up once, at the start of the block. first == second is allowed
-        (mono): each sample is then processed in place as process (&m[i], &m[i]) would.
+    /** Applies the current process to numSamples sample pairs in place; the newest set-up is
+        picked up once, at the start of the block, so splitting a block changes nothing but
+        where a new question can take over. first == second is allowed (mono): each sample is
+        then processed in place as process (&m[i], &m[i]) would.
     */
     void processBlock (float* first, float* second, int numSamples) noexcept;
 
@@ -174,6 +177,8 @@ public:
 
 private:
     // Set-up helpers; the caller holds setupLock and publishes afterwards.
+    void storeTable();
+    float option (int slot) const; // an option value within what the current type can mean
     void runTypeSetup (int previousType);
     void calculateDelayParams (int difficulty);
     void calculatePeakParams (int difficulty);
@@ -191,7 +196,8 @@ private:
 
     mutable std::mutex setupLock;
     Setup working;
-    DifficultyTable table;
+    DifficultyTable table;   // as the setters gave it (getDifficultyTable)
+    DifficultyTable inForce; // the same, bounded to what each process can mean: what designs read
     float savedOption1Value = 0.0f;
     int savedFilterType = FilterType::none;
     bool soloActive = false;
@@ -208,12 +214,7 @@ private:
     void pickUpNewSetup() noexcept;
     bool isActive() const noexcept;
     void runBlock (float* first, float* second, int numSamples) noexcept;
-    struct Block; // the per-process block loops, in the .cpp
-    void processDistortion (const Setup&, double& out, double in) noexcept;
-    float processRing (const Setup&, float x) noexcept;
-    double biquad (const Setup&, double in) noexcept;
-    void compress (const Setup&, double left, double right, double& outLeft, double& outRight) noexcept;
-    void delay (const Setup&, float x, float& out) noexcept;
+    struct Block; // the per-process kernels, in MirovaneFilterBlock.cpp
 
     // Audio-thread memory.
     struct Memory
@@ -226,8 +227,7 @@ private:
         int ringIndex = 0;
         float ringBpIn1 = 0, ringBpIn2 = 0, ringBpOut1 = 0, ringBpOut2 = 0;
         float ringPkIn1 = 0, ringPkIn2 = 0, ringPkOut1 = 0, ringPkOut2 = 0;
-        std::uint64_t humCounter = 0;
-        double humPosition = 0;
+        HumIndex hum; // humCounter and the table position it leads to
         std::uint32_t biquadReset = 0, dcReset = 0, delayReset = 0, compReset = 0, limitReset = 0,
                       ringBpReset = 0, humReset = 0;
     };

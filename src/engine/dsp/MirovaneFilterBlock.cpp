@@ -1,14 +1,15 @@
-#include "engine/dsp/MirovaneFilter.h"
-#include "engine/dsp/FastLog.h"
 #include "common/Rounding.h"
+#include "engine/dsp/FastLog.h"
+#include "engine/dsp/MirovaneFilter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 //==============================================================================
-// Block processing: the arithmetic of process(), operation for operation, with the set-up read
-// once per block and the memories held in locals, so that the recursions stay in registers.
+// The processing of every effect, one kernel each: the set-up is read once per block and the
+// memories are held in locals, so that the recursions stay in registers. process() is a block
+// of one pair.
 
 bool MirovaneFilter::isActive() const noexcept
 {
@@ -38,7 +39,15 @@ struct MirovaneFilter::Block
         double a0, a1, a2, b1, b2, x1, x2, y1, y2;
 
         Biquad (const Setup& s, const Memory& m) noexcept
-            : a0 (s.a0), a1 (s.a1), a2 (s.a2), b1 (s.b1), b2 (s.b2), x1 (m.x1), x2 (m.x2), y1 (m.y1), y2 (m.y2)
+            : a0 (s.a0)
+            , a1 (s.a1)
+            , a2 (s.a2)
+            , b1 (s.b1)
+            , b2 (s.b2)
+            , x1 (m.x1)
+            , x2 (m.x2)
+            , y1 (m.y1)
+            , y2 (m.y2)
         {
         }
 
@@ -66,7 +75,11 @@ struct MirovaneFilter::Block
         MirovaneFilter& e;
         Biquad b;
 
-        explicit Pass (MirovaneFilter& engine) noexcept : e (engine), b (engine.live(), engine.memory) {}
+        explicit Pass (MirovaneFilter& engine) noexcept
+            : e (engine)
+            , b (engine.live(), engine.memory)
+        {
+        }
         float step (float x) noexcept { return static_cast<float> (b.step (x)); }
         void finish() noexcept { b.store (e.memory); }
     };
@@ -78,7 +91,10 @@ struct MirovaneFilter::Block
         double wet, dry;
 
         Peak (MirovaneFilter& engine, double dryWeight) noexcept
-            : e (engine), b (engine.live(), engine.memory), wet (engine.live().wetGain), dry (dryWeight)
+            : e (engine)
+            , b (engine.live(), engine.memory)
+            , wet (engine.live().wetGain)
+            , dry (dryWeight)
         {
         }
 
@@ -95,7 +111,10 @@ struct MirovaneFilter::Block
     {
         float g;
 
-        explicit Gain (MirovaneFilter& engine) noexcept : g (static_cast<float> (engine.live().gain)) {}
+        explicit Gain (MirovaneFilter& engine) noexcept
+            : g (static_cast<float> (engine.live().gain))
+        {
+        }
         float step (float x) const noexcept { return x * g; }
         void finish() noexcept {}
     };
@@ -107,8 +126,10 @@ struct MirovaneFilter::Block
         float level;
 
         explicit Delay (MirovaneFilter& engine) noexcept
-            : e (engine), length (engine.live().delayLength), index (engine.memory.delayIndex),
-              level (static_cast<float> (engine.live().delayLevel))
+            : e (engine)
+            , length (engine.live().delayLength)
+            , index (engine.memory.delayIndex)
+            , level (static_cast<float> (engine.live().delayLevel))
         {
         }
 
@@ -150,15 +171,21 @@ struct MirovaneFilter::Block
         bool odd;
 
         explicit Distortion (MirovaneFilter& engine) noexcept
-            : e (engine), curve (engine.live().driveCurve), oddScale (engine.live().driveOddScale),
-              amount (engine.live().driveAmount), makeup (engine.live().driveMakeup),
-              lastIn (engine.memory.dcLastIn), lastOut (engine.memory.dcLastOut), odd (engine.live().driveOdd > 0)
+            : e (engine)
+            , curve (engine.live().driveCurve)
+            , oddScale (engine.live().driveOddScale)
+            , amount (engine.live().driveAmount)
+            , makeup (engine.live().driveMakeup)
+            , lastIn (engine.memory.dcLastIn)
+            , lastOut (engine.memory.dcLastOut)
+            , odd (engine.live().driveOdd > 0)
         {
         }
 
         // The curve has no memory: a pass of its own keeps it out of the recursion and lets the
         // odd curve vectorise. That loop runs a whole chunk (a short one padded with zeros) since
-        // a fixed count is what GCC's cheap vectoriser cost model at -O2 accepts.
+        // a fixed count is what GCC's cheap vectoriser cost model at -O2 accepts; a few samples
+        // (process() has one) take the same sums one by one rather than a chunk's worth.
         void shape (const float* x, double* v, int c) const noexcept
         {
             if (odd)
@@ -166,6 +193,11 @@ struct MirovaneFilter::Block
                 if (c == chunk)
                 {
                     shapeOdd (x, v);
+                }
+                else if (c <= fewSamples)
+                {
+                    for (int j = 0; j < c; ++j)
+                        v[j] = oddCurve (x[j], curve, oddScale);
                 }
                 else
                 {
@@ -184,18 +216,23 @@ struct MirovaneFilter::Block
             }
         }
 
+        static constexpr int fewSamples = 8;
+
+        static double oddCurve (float x, double k, double scale) noexcept
+        {
+            const double in = x;
+            const double bend = scale * log1pFast (static_cast<float> (k * std::abs (in)));
+            // The same sums as in - bend / in + bend, written so that the select is between
+            // values computed anyway and can be if-converted.
+            return in + (in >= 0.0 ? bend : -bend);
+        }
+
         void shapeOdd (const float* x, double* v) const noexcept
         {
             // Locals, so that the stores to v cannot alias them.
             const double k = curve, scale = oddScale;
             for (int j = 0; j < chunk; ++j)
-            {
-                const double in = x[j];
-                const double bend = scale * log1pFast (static_cast<float> (k * std::abs (in)));
-                // The same sums as in - bend / in + bend, written so that the select is between
-                // values computed anyway and can be if-converted.
-                v[j] = in + (in >= 0.0 ? bend : -bend);
-            }
+                v[j] = oddCurve (x[j], k, scale);
         }
 
         float dcBlock (double v) noexcept
@@ -234,13 +271,26 @@ struct MirovaneFilter::Block
         float bpIn1, bpIn2, bpOut1, bpOut2, pkIn1, pkIn2, pkOut1, pkOut2;
 
         explicit Ring (MirovaneFilter& engine) noexcept
-            : e (engine), fb (engine.live().ringFeedback), bpA (engine.live().ringBpA), bpB (engine.live().ringBpB),
-              bpG (engine.live().ringBpG), k0 (engine.live().ringPkScaled[0]), k1 (engine.live().ringPkScaled[1]),
-              k2 (engine.live().ringPkScaled[2]), k3 (engine.live().ringPkScaled[3]), k4 (engine.live().ringPkScaled[4]),
-              length (engine.live().ringLength), index (engine.memory.ringIndex),
-              bpIn1 (engine.memory.ringBpIn1), bpIn2 (engine.memory.ringBpIn2), bpOut1 (engine.memory.ringBpOut1),
-              bpOut2 (engine.memory.ringBpOut2), pkIn1 (engine.memory.ringPkIn1), pkIn2 (engine.memory.ringPkIn2),
-              pkOut1 (engine.memory.ringPkOut1), pkOut2 (engine.memory.ringPkOut2)
+            : e (engine)
+            , fb (engine.live().ringFeedback)
+            , bpA (engine.live().ringBpA)
+            , bpB (engine.live().ringBpB)
+            , bpG (engine.live().ringBpG)
+            , k0 (engine.live().ringPkScaled[0])
+            , k1 (engine.live().ringPkScaled[1])
+            , k2 (engine.live().ringPkScaled[2])
+            , k3 (engine.live().ringPkScaled[3])
+            , k4 (engine.live().ringPkScaled[4])
+            , length (engine.live().ringLength)
+            , index (engine.memory.ringIndex)
+            , bpIn1 (engine.memory.ringBpIn1)
+            , bpIn2 (engine.memory.ringBpIn2)
+            , bpOut1 (engine.memory.ringBpOut1)
+            , bpOut2 (engine.memory.ringBpOut2)
+            , pkIn1 (engine.memory.ringPkIn1)
+            , pkIn2 (engine.memory.ringPkIn2)
+            , pkOut1 (engine.memory.ringPkOut1)
+            , pkOut2 (engine.memory.ringPkOut2)
         {
         }
 
@@ -315,10 +365,13 @@ struct MirovaneFilter::Block
         int shift;
         bool dither;
 
+        // The dither spans one step of the reduced word; a word length below 1 dithers as 1.
         explicit BitDepth (MirovaneFilter& engine) noexcept
-            : e (engine), random (engine.audioRandom),
-              mask ((engine.live().bits >= 1 && engine.live().bits <= 23) ? -(std::int32_t (1) << (24 - engine.live().bits)) : -1),
-              shift (std::clamp (engine.live().bits + 6, 0, 62)), dither (engine.live().ditherOn > 0)
+            : e (engine)
+            , random (engine.audioRandom)
+            , mask ((engine.live().bits >= 1 && engine.live().bits <= 23) ? -(std::int32_t (1) << (24 - engine.live().bits)) : -1)
+            , shift (std::clamp (engine.live().bits, 1, 56) + 6)
+            , dither (engine.live().ditherOn > 0)
         {
         }
 
@@ -342,7 +395,12 @@ struct MirovaneFilter::Block
         AudioRandom random;
         double gain;
 
-        explicit Hiss (MirovaneFilter& engine) noexcept : e (engine), random (engine.audioRandom), gain (engine.live().gain) {}
+        explicit Hiss (MirovaneFilter& engine) noexcept
+            : e (engine)
+            , random (engine.audioRandom)
+            , gain (engine.live().gain)
+        {
+        }
 
         float step (float x) noexcept
         {
@@ -357,40 +415,24 @@ struct MirovaneFilter::Block
     {
         MirovaneFilter& e;
         const float* table;
-        std::uint64_t tableLength, counter;
-        double length, increment, position, gain;
+        HumIndex index;
+        double gain;
 
         explicit Hum (MirovaneFilter& engine) noexcept
-            : e (engine), table (engine.live().humTable), tableLength (engine.live().humLength),
-              counter (engine.memory.humCounter), length (static_cast<double> (engine.live().humLength)),
-              increment (44100.0 / engine.live().sampleRate), position (engine.memory.humPosition),
-              gain (engine.live().gain)
+            : e (engine)
+            , table (engine.live().humTable)
+            , index (engine.memory.hum)
+            , gain (engine.live().gain)
         {
+            if (playable())
+                index.configure (engine.live().sampleRate, engine.live().humLength);
         }
 
-        bool playable() const noexcept { return table != nullptr && tableLength > 0; }
+        bool playable() const noexcept { return table != nullptr && e.live().humLength > 0; }
 
-        float step (float x) noexcept
-        {
-            ++counter;
-            position += increment;
-            if (! (position < length))
-            {
-                position = std::fmod (position, length);
-                if (! (position >= 0.0 && position < length))
-                    position = 0.0;
-            }
-            auto idx = static_cast<std::uint64_t> (position);
-            if (idx >= tableLength)
-                idx = 0;
-            return static_cast<float> (x + table[idx] * gain);
-        }
+        float step (float x) noexcept { return static_cast<float> (x + table[index.next()] * gain); }
 
-        void finish() noexcept
-        {
-            e.memory.humCounter = counter;
-            e.memory.humPosition = position;
-        }
+        void finish() noexcept { e.memory.hum = index; }
     };
 
     //==============================================================================
@@ -399,7 +441,10 @@ struct MirovaneFilter::Block
     struct Phase
     {
         double gain;
-        explicit Phase (MirovaneFilter& engine) noexcept : gain (engine.live().phaseGain) {}
+        explicit Phase (MirovaneFilter& engine) noexcept
+            : gain (engine.live().phaseGain)
+        {
+        }
 
         void step (float x, float y, float& outX, float& outY) const noexcept
         {
@@ -426,8 +471,13 @@ struct MirovaneFilter::Block
         bool targetMode;
 
         explicit Limiter (MirovaneFilter& engine) noexcept
-            : e (engine), g (engine.memory.limitGain), knee (engine.live().limitKnee), drive (engine.live().limitDrive),
-              attack (engine.live().limitAttack), release (engine.live().limitRelease), targetMode (engine.live().limitMode > 0.5)
+            : e (engine)
+            , g (engine.memory.limitGain)
+            , knee (engine.live().limitKnee)
+            , drive (engine.live().limitDrive)
+            , attack (engine.live().limitAttack)
+            , release (engine.live().limitRelease)
+            , targetMode (engine.live().limitMode > 0.5)
         {
         }
 
@@ -464,9 +514,13 @@ struct MirovaneFilter::Block
         double envelope, attack, keep, threshold, slope, makeup;
 
         explicit Compressor (MirovaneFilter& engine) noexcept
-            : e (engine), envelope (engine.memory.compEnvelope), attack (engine.live().compAttackCoef),
-              keep (1.0 - engine.live().compReleaseCoef), threshold (engine.live().compThreshold),
-              slope (engine.live().compSlope), makeup (engine.live().compMakeup)
+            : e (engine)
+            , envelope (engine.memory.compEnvelope)
+            , attack (engine.live().compAttackCoef)
+            , keep (1.0 - engine.live().compReleaseCoef)
+            , threshold (engine.live().compThreshold)
+            , slope (engine.live().compSlope)
+            , makeup (engine.live().compMakeup)
         {
         }
 
@@ -502,7 +556,10 @@ struct MirovaneFilter::Block
     };
 
     template <typename Step>
-    static PairOf<Step> pairOf (Step s) noexcept { return { s }; }
+    static PairOf<Step> pairOf (Step s) noexcept
+    {
+        return { s };
+    }
 
     //==============================================================================
     template <bool linked, typename Kernel>
@@ -550,32 +607,47 @@ struct MirovaneFilter::Block
         switch (op)
         {
             case CoreProcessId::midSum:
-                runPair<linked> (pairOf ([] (float x, float y, float& outX, float& outY) {
-                                     outX = outY = static_cast<float> (0.5 * static_cast<double> (x + y));
-                                 }),
-                                 first, second, n);
+                runPair<linked> (pairOf ([] (float x, float y, float& outX, float& outY)
+                                         { outX = outY = static_cast<float> (0.5 * static_cast<double> (x + y)); }),
+                                 first,
+                                 second,
+                                 n);
                 break;
             case CoreProcessId::sides:
-                runPair<linked> (pairOf ([] (float, float y, float&, float& outY) { outY = -y; }), first, second, n);
+                runPair<linked> (pairOf ([] (float, float y, float&, float& outY)
+                                         { outY = -y; }),
+                                 first,
+                                 second,
+                                 n);
                 break;
             case CoreProcessId::leftHeavy:
             {
                 const auto g = static_cast<float> (s.coreGain);
-                runPair<linked> (pairOf ([g] (float, float y, float&, float& outY) { outY = y * g; }), first, second, n);
+                runPair<linked> (pairOf ([g] (float, float y, float&, float& outY)
+                                         { outY = y * g; }),
+                                 first,
+                                 second,
+                                 n);
                 break;
             }
             case CoreProcessId::rightHeavy:
             {
                 const auto g = static_cast<float> (s.coreGain);
-                runPair<linked> (pairOf ([g] (float x, float, float& outX, float&) { outX = x * g; }), first, second, n);
+                runPair<linked> (pairOf ([g] (float x, float, float& outX, float&)
+                                         { outX = x * g; }),
+                                 first,
+                                 second,
+                                 n);
                 break;
             }
             case CoreProcessId::swapChannels:
-                runPair<linked> (pairOf ([] (float x, float y, float& outX, float& outY) {
+                runPair<linked> (pairOf ([] (float x, float y, float& outX, float& outY)
+                                         {
                                      outX = y;
-                                     outY = x;
-                                 }),
-                                 first, second, n);
+                                     outY = x; }),
+                                 first,
+                                 second,
+                                 n);
                 break;
             case CoreProcessId::highPass:
             case CoreProcessId::lowPass:
@@ -657,7 +729,13 @@ struct MirovaneFilter::Block
     // Two engines on their own channels in one loop: the two recursions are independent, so
     // interleaving them hides each one's latency behind the other.
 
-    enum class Shared { none, pass, peak, distortion };
+    enum class Shared
+    {
+        none,
+        pass,
+        peak,
+        distortion
+    };
 
     static Shared sharedKind (const MirovaneFilter& e, double& dryWeight) noexcept
     {

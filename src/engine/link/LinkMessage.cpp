@@ -2,6 +2,7 @@
 
 #include "common/Codes.h"
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/dsp/OptionBounds.h"
 
 #include <charconv>
 #include <cmath>
@@ -150,8 +151,8 @@ bool isSaneLinkMessage (const LinkMessage& m) noexcept
     switch (code (m[LinkField::type]))
     {
         case LinkMessageType::question:
-            if (! inRange (m[LinkField::effectType], FilterType::none, FilterType::bitDepth)
-                || ! inRange (m[LinkField::code], DifficultyCode::none, DifficultyCode::followMaster))
+            // Any effect type is well formed: one the engines do not know leaves the audio dry.
+            if (! inRange (m[LinkField::code], DifficultyCode::none, DifficultyCode::followMaster))
                 return false;
 
             for (int p = 0; p < 4; ++p)
@@ -161,14 +162,8 @@ bool isSaneLinkMessage (const LinkMessage& m) noexcept
             return true;
 
         case LinkMessageType::soloAudition:
-            if (! within (m[LinkField::soloValue], kLinkOptionValueLimit))
-                return false;
-
-            // Turning an audition off restores whatever it carries; only a type to play must be one.
-            if (code (m[LinkField::soloType]) != kLinkSoloOption1 && m[LinkField::soloOn] > 0.0f)
-                return inRange (m[LinkField::soloType], FilterType::none, FilterType::bitDepth);
-
-            return true;
+            // An auditioned type the engines do not know plays dry, like a question's.
+            return within (m[LinkField::soloValue], kLinkOptionValueLimit);
 
         case LinkMessageType::abMode:
             return inRange (m[LinkField::code], ABModeCode::off, ABModeCode::dynamic);
@@ -221,8 +216,11 @@ LinkReceipt LinkReceiver::receive (const LinkMessage& m, const LinkInstance& ins
             {
                 if (on && code (m[LinkField::soloChannel]) == c)
                 {
-                    left.setFilterOption1ForSolo (m[LinkField::soloValue]);
-                    right.setFilterOption1ForSolo (m[LinkField::soloValue]);
+                    // The audition replaces option 1 of the question in force.
+                    const auto s = left.getSetup();
+                    const float value = OptionBounds::boundOptionValue (s.filterType, 0, s.optionCode[0], m[LinkField::soloValue]);
+                    left.setFilterOption1ForSolo (value);
+                    right.setFilterOption1ForSolo (value);
                 }
                 else
                 {
@@ -253,12 +251,13 @@ LinkReceipt LinkReceiver::receive (const LinkMessage& m, const LinkInstance& ins
             {
                 for (int p = 0; p < 4; ++p)
                 {
-                    const float value = m[LinkField::firstOption + 2 * p];
                     const int optionCode = code (m[LinkField::firstOption + 2 * p + 1]);
 
                     // Code 0 means "not part of this question": the slot keeps what it had.
                     if (optionCode == 0)
                         continue;
+
+                    const float value = OptionBounds::boundOptionValue (effect, p, optionCode, m[LinkField::firstOption + 2 * p]);
 
                     setOption (left, p, value, optionCode);
                     setOption (right, p, value, optionCode);

@@ -97,8 +97,8 @@ std::optional<LinkMessage> parseLinkText (const void* data, std::size_t numBytes
 /** What the receiving instance tells the receiver about itself. */
 struct LinkInstance
 {
-    int channel = 0;    // 9 x the channelid parameter, rounded
-    int difficulty = 0; // 9 x the difficulty parameter, rounded
+    int channel = 0;              // 9 x the channelid parameter, rounded
+    int difficulty = 0;           // 9 x the difficulty parameter, rounded
     int abMode = ABModeCode::off; // the ABModeCode in force
 };
 
@@ -125,13 +125,15 @@ struct LinkReceipt
 };
 
 /** Whether every field is finite and within the ranges its type gives it. A message that fails
-    is dropped without being stored.
+    is dropped without being stored. An effect type (of a question or an audition) may be any
+    whole number within the field limit: one the engines do not know leaves the audio dry.
 */
 bool isSaneLinkMessage (const LinkMessage& message) noexcept;
 
 /** The receiving side of one instance: checks a message, remembers it and sets up the two
     effect engines; the rest (fields, parameters, A/B restart) comes back as a LinkReceipt.
-    Message thread only.
+    Option values reach the engines and the receipt bounded to what the question's effect can
+    mean (OptionBounds::boundOptionValue). Message thread only.
 */
 class LinkReceiver
 {

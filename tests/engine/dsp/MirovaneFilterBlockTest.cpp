@@ -1,13 +1,17 @@
-// The block paths against the per-sample path: for every process the outputs must be the same
-// bits, whatever the block sizes, for one engine on a pair, one engine in mono, and the audio
-// path's two engines, with a new question arriving between two blocks.
+// Block-size independence: for every process the outputs must be the same bits whether a stretch
+// runs as one block or split into blocks of random sizes (memories carried from block to block),
+// for one engine on a pair, one engine in mono, and the audio path's two engines, with a new
+// question arriving between two blocks. The two engines of the audio path must also match the
+// per-sample loop of the audio path, which runs them one after the other without interleaving.
 
 #include "engine/dsp/MirovaneFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -51,7 +55,8 @@ void ask (MirovaneFilter& f, const Question& q)
 std::vector<Question> allQuestions()
 {
     std::vector<Question> qs;
-    const auto add = [&qs] (int type, int d, bool table, float v1 = 0, float v2 = 0, float v3 = 0, float v4 = 0, int code2 = 0) {
+    const auto add = [&qs] (int type, int d, bool table, float v1 = 0, float v2 = 0, float v3 = 0, float v4 = 0, int code2 = 0)
+    {
         Question q;
         q.type = type;
         q.difficulty = d;
@@ -79,7 +84,7 @@ std::vector<Question> allQuestions()
 
     add (FilterType::delay, 1, false, 3.0f, -6.0f, 0, 0, OptionCode::levelInDecibels);
     add (FilterType::delay, 1, false, 0.5f);
-    add (FilterType::delay, 1, false, 0.02f); // one sample
+    add (FilterType::delay, 1, false, 0.02f);  // one sample
     add (FilterType::delay, 1, false, 900.0f); // beyond the line
     add (FilterType::delay, 1, false, 0.0f);
     add (FilterType::gain, 1, false, -6.0f);
@@ -147,20 +152,6 @@ std::vector<float> noise (int n, std::uint32_t seed)
     return out;
 }
 
-constexpr int blockSizes[] = { 1, 7, 64, 2, 129, 512, 3, 33, 1, 200 };
-
-// Calls fn (offset, size) over [begin, end) in the block sizes above.
-template <typename Fn>
-void inBlocks (int begin, int end, int& sizeIndex, Fn&& fn)
-{
-    for (int i = begin; i < end;)
-    {
-        const int n = std::min (blockSizes[sizeIndex++ % std::size (blockSizes)], end - i);
-        fn (i, n);
-        i += n;
-    }
-}
-
 ::testing::AssertionResult sameBits (const std::vector<float>& expected, const std::vector<float>& actual)
 {
     for (size_t i = 0; i < expected.size(); ++i)
@@ -170,88 +161,125 @@ void inBlocks (int begin, int end, int& sizeIndex, Fn&& fn)
 }
 
 constexpr int segment = 1500; // samples before and after the question changes
-} // namespace
 
-TEST (MirovaneFilterBlock, OneEngineOnAPairMatchesPerSample)
+/** Calls run (offset, size) over [begin, end) in blocks of random sizes from 1 to end - begin;
+    the largest size is drawn too, so that runs of single samples, short and long blocks all
+    occur.
+*/
+template <typename Run>
+void inRandomBlocks (int begin, int end, std::mt19937& g, Run&& run)
 {
-    const auto hum = humTable();
-    const auto qs = allQuestions();
-
-    for (size_t k = 0; k < qs.size(); ++k)
+    const int n = end - begin;
+    const int largest[] = { 1, 3, 64, 512, n };
+    for (int i = begin; i < end;)
     {
-        const Question& a = qs[k];
-        const Question& b = qs[(k * 7 + 3) % qs.size()];
-        auto reference = makeEngine (1, hum), block = makeEngine (1, hum);
-
-        auto l0 = noise (2 * segment, 11 + static_cast<std::uint32_t> (k)), r0 = noise (2 * segment, 911 + static_cast<std::uint32_t> (k));
-        auto l1 = l0, r1 = r0;
-
-        ask (*reference, a);
-        ask (*block, a);
-        int sizeIndex = static_cast<int> (k);
-        for (int i = 0; i < 2 * segment; ++i)
-        {
-            if (i == segment)
-                ask (*reference, b);
-            reference->process (&l0[static_cast<size_t> (i)], &r0[static_cast<size_t> (i)]);
-        }
-        inBlocks (0, segment, sizeIndex, [&] (int i, int n) { block->processBlock (&l1[static_cast<size_t> (i)], &r1[static_cast<size_t> (i)], n); });
-        ask (*block, b);
-        inBlocks (segment, 2 * segment, sizeIndex, [&] (int i, int n) { block->processBlock (&l1[static_cast<size_t> (i)], &r1[static_cast<size_t> (i)], n); });
-
-        EXPECT_TRUE (sameBits (l0, l1)) << a.name() << " then " << b.name() << " (first)";
-        EXPECT_TRUE (sameBits (r0, r1)) << a.name() << " then " << b.name() << " (second)";
+        const int most = std::min (largest[g() % std::size (largest)], end - i);
+        const int size = 1 + static_cast<int> (g() % static_cast<unsigned> (most));
+        run (i, size);
+        i += size;
     }
 }
 
-TEST (MirovaneFilterBlock, MonoMatchesPerSample)
+/** Runs 'a' over the first segment and 'b' over the second with run (offset, size): once as
+    one block per segment, once in random blocks; returns both results' first and second sides.
+*/
+struct TwoWays
+{
+    std::vector<float> wholeFirst, wholeSecond, splitFirst, splitSecond;
+};
+
+template <typename Ask, typename Run>
+TwoWays runBothWays (const std::vector<float>& first, const std::vector<float>& second, std::uint32_t seed, Ask&& ask, Run&& run)
+{
+    TwoWays r { first, second, first, second };
+    std::mt19937 g (seed);
+
+    // Each way gets its own engines: ask (way, question index) sets them up.
+    ask (0, 0);
+    run (0, r.wholeFirst, r.wholeSecond, 0, segment);
+    ask (0, 1);
+    run (0, r.wholeFirst, r.wholeSecond, segment, segment);
+
+    ask (1, 0);
+    inRandomBlocks (0, segment, g, [&] (int i, int n)
+                    { run (1, r.splitFirst, r.splitSecond, i, n); });
+    ask (1, 1);
+    inRandomBlocks (segment, 2 * segment, g, [&] (int i, int n)
+                    { run (1, r.splitFirst, r.splitSecond, i, n); });
+    return r;
+}
+} // namespace
+
+TEST (MirovaneFilterBlock, OneEngineOnAPairIsIndependentOfBlockSizes)
 {
     const auto hum = humTable();
     const auto qs = allQuestions();
 
     for (size_t k = 0; k < qs.size(); ++k)
     {
-        const Question& a = qs[k];
-        const Question& b = qs[(k * 5 + 1) % qs.size()];
-        auto reference = makeEngine (1, hum), block = makeEngine (1, hum);
+        const Question* q[] = { &qs[k], &qs[(k * 7 + 3) % qs.size()] };
+        std::unique_ptr<MirovaneFilter> engines[] = { makeEngine (1, hum), makeEngine (1, hum) };
 
-        auto m0 = noise (2 * segment, 5 + static_cast<std::uint32_t> (k));
-        auto m1 = m0;
+        const auto r = runBothWays (
+            noise (2 * segment, 11 + static_cast<std::uint32_t> (k)), noise (2 * segment, 911 + static_cast<std::uint32_t> (k)), static_cast<std::uint32_t> (k), [&] (int way, int which)
+            { ask (*engines[way], *q[which]); },
+            [&] (int way, std::vector<float>& l, std::vector<float>& rr, int i, int n)
+            { engines[way]->processBlock (&l[static_cast<size_t> (i)], &rr[static_cast<size_t> (i)], n); });
 
-        ask (*reference, a);
-        ask (*block, a);
-        int sizeIndex = static_cast<int> (k) + 3;
-        for (int i = 0; i < 2 * segment; ++i)
-        {
-            if (i == segment)
-                ask (*reference, b);
-            reference->process (&m0[static_cast<size_t> (i)], &m0[static_cast<size_t> (i)]);
-        }
-        const auto run = [&] (int i, int n) { block->processBlock (&m1[static_cast<size_t> (i)], &m1[static_cast<size_t> (i)], n); };
-        inBlocks (0, segment, sizeIndex, run);
-        ask (*block, b);
-        inBlocks (segment, 2 * segment, sizeIndex, run);
+        EXPECT_TRUE (sameBits (r.wholeFirst, r.splitFirst)) << q[0]->name() << " then " << q[1]->name() << " (first)";
+        EXPECT_TRUE (sameBits (r.wholeSecond, r.splitSecond)) << q[0]->name() << " then " << q[1]->name() << " (second)";
+    }
+}
 
-        EXPECT_TRUE (sameBits (m0, m1)) << a.name() << " then " << b.name();
+TEST (MirovaneFilterBlock, MonoIsIndependentOfBlockSizes)
+{
+    const auto hum = humTable();
+    const auto qs = allQuestions();
+
+    for (size_t k = 0; k < qs.size(); ++k)
+    {
+        const Question* q[] = { &qs[k], &qs[(k * 5 + 1) % qs.size()] };
+        std::unique_ptr<MirovaneFilter> engines[] = { makeEngine (1, hum), makeEngine (1, hum) };
+        const auto m = noise (2 * segment, 5 + static_cast<std::uint32_t> (k));
+
+        const auto r = runBothWays (
+            m, m, 100 + static_cast<std::uint32_t> (k), [&] (int way, int which)
+            { ask (*engines[way], *q[which]); },
+            [&] (int way, std::vector<float>& mono, std::vector<float>&, int i, int n)
+            { engines[way]->processBlock (&mono[static_cast<size_t> (i)], &mono[static_cast<size_t> (i)], n); });
+
+        EXPECT_TRUE (sameBits (r.wholeFirst, r.splitFirst)) << q[0]->name() << " then " << q[1]->name();
     }
 }
 
 namespace
 {
-// The audio path's per-sample loop against processStereoBlock, the right engine asked rightQ.
+// processStereoBlock in whole and in random blocks, and the audio path's per-sample loop, with
+// the left engine asked leftA then leftB and the right engine rightA then rightB.
 void checkStereo (const Question& leftA, const Question& rightA, const Question& leftB, const Question& rightB, std::uint32_t seed)
 {
     static const auto hum = humTable();
-    auto refL = makeEngine (1, hum), refR = makeEngine (2, hum), blkL = makeEngine (1, hum), blkR = makeEngine (2, hum);
+    const Question* left[] = { &leftA, &leftB };
+    const Question* right[] = { &rightA, &rightB };
+    std::unique_ptr<MirovaneFilter> engines[2][2] = { { makeEngine (1, hum), makeEngine (2, hum) },
+                                                      { makeEngine (1, hum), makeEngine (2, hum) } };
 
-    auto l0 = noise (2 * segment, seed), r0 = noise (2 * segment, seed + 1000);
-    auto l1 = l0, r1 = r0;
+    const auto l = noise (2 * segment, seed), r = noise (2 * segment, seed + 1000);
+    const auto both = runBothWays (
+        l, r, seed, [&] (int way, int which)
+        {
+            ask (*engines[way][0], *left[which]);
+            ask (*engines[way][1], *right[which]); },
+        [&] (int way, std::vector<float>& a, std::vector<float>& b, int i, int n)
+        {
+            MirovaneFilter::processStereoBlock (*engines[way][0], *engines[way][1], &a[static_cast<size_t> (i)], &b[static_cast<size_t> (i)], n);
+        });
 
+    // The audio path one pair at a time: left, then right unless the left one is linked.
+    auto refL = makeEngine (1, hum), refR = makeEngine (2, hum);
+    auto l0 = l, r0 = r;
     ask (*refL, leftA);
     ask (*refR, rightA);
-    ask (*blkL, leftA);
-    ask (*blkR, rightA);
-
     for (int i = 0; i < 2 * segment; ++i)
     {
         if (i == segment)
@@ -265,29 +293,22 @@ void checkStereo (const Question& leftA, const Question& rightA, const Question&
             refR->process (&r0[j], &l0[j]);
     }
 
-    int sizeIndex = static_cast<int> (seed);
-    const auto run = [&] (int i, int n) {
-        MirovaneFilter::processStereoBlock (*blkL, *blkR, &l1[static_cast<size_t> (i)], &r1[static_cast<size_t> (i)], n);
-    };
-    inBlocks (0, segment, sizeIndex, run);
-    ask (*blkL, leftB);
-    ask (*blkR, rightB);
-    inBlocks (segment, 2 * segment, sizeIndex, run);
-
     const std::string what = leftA.name() + " / " + rightA.name() + " then " + leftB.name() + " / " + rightB.name();
-    EXPECT_TRUE (sameBits (l0, l1)) << what << " (left)";
-    EXPECT_TRUE (sameBits (r0, r1)) << what << " (right)";
+    EXPECT_TRUE (sameBits (both.wholeFirst, both.splitFirst)) << what << " (left, random blocks)";
+    EXPECT_TRUE (sameBits (both.wholeSecond, both.splitSecond)) << what << " (right, random blocks)";
+    EXPECT_TRUE (sameBits (l0, both.wholeFirst)) << what << " (left, per-sample audio path)";
+    EXPECT_TRUE (sameBits (r0, both.wholeSecond)) << what << " (right, per-sample audio path)";
 }
 } // namespace
 
-TEST (MirovaneFilterBlock, StereoPairMatchesPerSample)
+TEST (MirovaneFilterBlock, StereoPairIsIndependentOfBlockSizes)
 {
     const auto qs = allQuestions();
     for (size_t k = 0; k < qs.size(); ++k)
         checkStereo (qs[k], qs[k], qs[(k * 7 + 3) % qs.size()], qs[(k * 7 + 3) % qs.size()], static_cast<std::uint32_t> (k));
 }
 
-TEST (MirovaneFilterBlock, StereoPairWithDifferentQuestionsMatchesPerSample)
+TEST (MirovaneFilterBlock, StereoPairWithDifferentQuestionsIsIndependentOfBlockSizes)
 {
     // Each engine on its own question: linked on one side only, the same process with other
     // values, and different processes.

@@ -40,7 +40,8 @@ TEST (MirovaneFilterConcurrency, QuestionsChangeWhileAudioRuns)
     std::atomic<bool> stop { false };
     std::atomic<bool> allFinite { true };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         RandomSource noise (5);
         while (! stop.load())
         {
@@ -53,8 +54,7 @@ TEST (MirovaneFilterConcurrency, QuestionsChangeWhileAudioRuns)
                 if (! std::isfinite (l) || ! std::isfinite (r))
                     allFinite = false;
             }
-        }
-    });
+        } });
 
     // The message thread's side: questions, auditions, bypasses and rates in quick succession.
     RandomSource choice (9);
@@ -76,11 +76,20 @@ TEST (MirovaneFilterConcurrency, QuestionsChangeWhileAudioRuns)
 
             switch (choice.next (6))
             {
-                case 0: f->setFilterTypeForSolo (choice.next (12)); break;
-                case 1: f->restoreFilterTypeAfterSolo(); break;
-                case 2: f->setBypass (choice.next (2) == 0); break;
-                case 3: f->setGainDB (-3.0f, 2); break;
-                default: break;
+                case 0:
+                    f->setFilterTypeForSolo (choice.next (12));
+                    break;
+                case 1:
+                    f->restoreFilterTypeAfterSolo();
+                    break;
+                case 2:
+                    f->setBypass (choice.next (2) == 0);
+                    break;
+                case 3:
+                    f->setGainDB (-3.0f, 2);
+                    break;
+                default:
+                    break;
             }
         }
         (void) left.getSetup();

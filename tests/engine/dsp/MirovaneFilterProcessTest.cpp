@@ -39,9 +39,9 @@ TEST (MirovaneFilterProcess, StereoProcessesOnAPair)
 
     const float mid = 0.3f;
     const Case cases[] = {
-        { FilterType::phase, 0, 0, 0.5f, 0.5f, 0.5f, -0.5f },  // equal sides: inversion only
+        { FilterType::phase, 0, 0, 0.5f, 0.5f, 0.5f, -0.5f }, // equal sides: inversion only
         { FilterType::phase, 0, 2, 0.5f, 0.5f, 0.5f, -0.5f },
-        { FilterType::phase, 0, 0, 0.5f, 0.1f, 0.5f, -0.1f },  // phaseGain 1
+        { FilterType::phase, 0, 0, 0.5f, 0.1f, 0.5f, -0.1f }, // phaseGain 1
         { FilterType::coreOperation, CoreProcessId::midSum, 1, 0.5f, 0.1f, mid, mid },
         { FilterType::coreOperation, CoreProcessId::swapChannels, 1, 0.5f, 0.1f, 0.1f, 0.5f },
         { FilterType::coreOperation, CoreProcessId::sides, 1, 0.5f, 0.1f, 0.5f, -0.1f },
@@ -148,7 +148,7 @@ TEST (MirovaneFilterProcess, DistortionShapers)
     };
 
     const Case cases[] = {
-        { 1, 0, 0.5f, 0.7f },          // even: x + 0.4|x|
+        { 1, 0, 0.5f, 0.7f }, // even: x + 0.4|x|
         { 1, 0, -0.5f, -0.3f },
         { 1, 1, 0.5f, 0.5f * 0.67179f }, // odd, with its make-up gain of 0.5
         { 1, 1, -0.5f, -0.5f * 0.67179f },
@@ -330,8 +330,15 @@ TEST (MirovaneFilterProcess, RingClipper)
     };
 
     const Case cases[] = {
-        { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 0.8f, 0.8f }, { 0.9f, 0.89257f }, { 1.0f, 0.95821f },
-        { 1.2f, 0.99170f }, { 1.5f, 0.98198f }, { 2.0f, 0.78656f }, { -1.0f, -0.95821f },
+        { 0.0f, 0.0f },
+        { 0.5f, 0.5f },
+        { 0.8f, 0.8f },
+        { 0.9f, 0.89257f },
+        { 1.0f, 0.95821f },
+        { 1.2f, 0.99170f },
+        { 1.5f, 0.98198f },
+        { 2.0f, 0.78656f },
+        { -1.0f, -0.95821f },
     };
 
     for (const auto& c : cases)
@@ -348,7 +355,7 @@ TEST (MirovaneFilterProcess, HumPlaysTheTableAtItsOwnPitch)
     };
 
     const Case cases[] = {
-        { 44100.0, { 1, 2, 3, 4, 0, 1, 2 } },      // wraps around the table
+        { 44100.0, { 1, 2, 3, 4, 0, 1, 2 } }, // wraps around the table
         { 88200.0, { 0, 1, 1, 2, 2, 3, 3, 4, 4, 0 } },
         { 22050.0, { 2, 4, 1, 3, 0 } },
     };

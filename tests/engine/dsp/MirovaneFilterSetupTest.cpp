@@ -45,10 +45,10 @@ TEST (MirovaneFilterSetup, DelayLengthAndLevel)
         { true, 1, 0, 0, 0, 88, 0.8 },
         { true, 2, 0, 0, 0, 44, 0.6 },
         { true, 3, 0, 0, 0, 22, 0.5 },
-        { false, 1, 600.0f, 0, 0, 24575, 0.5 },                            // cut to the line, not 26460
+        { false, 1, 600.0f, 0, 0, 24575, 0.5 }, // cut to the line, not 26460
         { false, 1, 10.0f, -6.0f, OptionCode::levelInDecibels, 441, std::pow (10.0f, -6.0f / 20.0f) },
-        { false, 1, 10.0f, -6.0f, 3, 441, 0.5 },                           // any other code: fixed level
-        { false, 1, -5.0f, 0, 0, 0, 0.5 },                                 // negative delays become 0
+        { false, 1, 10.0f, -6.0f, 3, 441, 0.5 }, // any other code: fixed level
+        { false, 1, -5.0f, 0, 0, 0, 0.5 },       // negative delays become 0
         { false, 1, std::nanf (""), 0, 0, 0, 0.5 },
     };
 
@@ -299,12 +299,12 @@ TEST (MirovaneFilterSetup, FindRootFromFc)
 
     const Case cases[] = {
         { 44100, 2000, 22 },
-        { 44100, 10000, 17 },   // 4.41 x 4
-        { 44100, 50, 441 },     // 882 halved
+        { 44100, 10000, 17 }, // 4.41 x 4
+        { 44100, 50, 441 },   // 882 halved
         { 44100, 1000, 44 },
         { 48000, 94, 510 },
-        { 44100, 40000, 512 },  // nothing up to x9 reaches 17
-        { 44100, 1, 512 },      // nothing down to /9 falls to 512
+        { 44100, 40000, 512 }, // nothing up to x9 reaches 17
+        { 44100, 1, 512 },     // nothing down to /9 falls to 512
         { 44100, 0, 512 },
         { 44100, std::nanf (""), 512 },
         { 44100, -100, 512 },

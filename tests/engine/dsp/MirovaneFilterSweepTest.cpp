@@ -17,22 +17,31 @@ OptionSet optionsFor (int type)
 {
     switch (type)
     {
-        case FilterType::delay:       return { { 12.0f, -6.0f, 0, 0 }, OptionCode::levelInDecibels };
-        case FilterType::gain:        return { { -6.0f, 0, 0, 0 }, 0 };
-        case FilterType::lowPass:     return { { 800.0f, 0, 0, 0 }, 0 };
-        case FilterType::highPass:    return { { 800.0f, 0, 0, 0 }, 0 };
-        case FilterType::distortion:  return { { 5.0f, 1.0f, 0, 0 }, 0 };
-        case FilterType::compression: return { { 4.0f, -20.0f, 100.0f, 100.0f }, 0 };
-        case FilterType::equaliser:   return { { 1000.0f, 6.0f, 2.0f, 0.0f }, 0 };
-        case FilterType::bitDepth:    return { { 8.0f, 1.0f, 0, 0 }, 0 };
-        default:                      return { { 3.0f, 0, 0, 0 }, 0 };
+        case FilterType::delay:
+            return { { 12.0f, -6.0f, 0, 0 }, OptionCode::levelInDecibels };
+        case FilterType::gain:
+            return { { -6.0f, 0, 0, 0 }, 0 };
+        case FilterType::lowPass:
+            return { { 800.0f, 0, 0, 0 }, 0 };
+        case FilterType::highPass:
+            return { { 800.0f, 0, 0, 0 }, 0 };
+        case FilterType::distortion:
+            return { { 5.0f, 1.0f, 0, 0 }, 0 };
+        case FilterType::compression:
+            return { { 4.0f, -20.0f, 100.0f, 100.0f }, 0 };
+        case FilterType::equaliser:
+            return { { 1000.0f, 6.0f, 2.0f, 0.0f }, 0 };
+        case FilterType::bitDepth:
+            return { { 8.0f, 1.0f, 0, 0 }, 0 };
+        default:
+            return { { 3.0f, 0, 0, 0 }, 0 };
     }
 }
 
 struct Variant
 {
     int type;
-    float option1;  // core id, or equaliser mode in option 4
+    float option1; // core id, or equaliser mode in option 4
     bool fromTable;
 };
 

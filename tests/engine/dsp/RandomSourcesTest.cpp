@@ -1,10 +1,13 @@
-#include "engine/dsp/Pink.h"
 #include "common/Random.h"
+#include "engine/dsp/Pink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -33,6 +36,75 @@ TEST (Pink, FollowsTheCLibraryGeneratorForItsSeed)
                 s *= 0.5f;
 
         ASSERT_EQ (pink.process(), expected) << "sample " << n;
+    }
+}
+
+TEST (Pink, FollowsTheCLibraryGeneratorForEverySeed)
+{
+    // Seeds that srand treats specially (0 reads as 1) or that do not fit a signed int.
+    for (unsigned int seed : { 0u, 1u, 2u, 99u, 2147483647u, 2147483648u, 3000000000u, 4294967295u })
+    {
+        Pink pink (seed);
+        std::srand (seed);
+        float state[3] = { 0, 0, 0 };
+        for (int n = 0; n < 500; ++n)
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                const auto r = static_cast<float> (std::rand());
+                state[i] = (state[i] - r) * pink.pole[i] + r;
+            }
+            const float expected = (pink.weight[0] * state[0] + pink.weight[1] * state[1] + pink.weight[2] * state[2]) * pink.scale - pink.offset;
+            if (expected > 1.0f || expected < -1.0f)
+                for (auto& s : state)
+                    s *= 0.5f;
+
+            ASSERT_EQ (pink.process(), expected) << "seed " << seed << ", sample " << n;
+        }
+    }
+}
+
+TEST (Pink, BlocksGiveExactlyThePerSampleSequence)
+{
+    const int sizes[] { 1, 2, 3, 10, 31, 64, 255, 256, 257, 1000, 4096 };
+
+    for (unsigned int seed : { 1u, 12345u, 4000000000u })
+    {
+        for (int size : sizes)
+        {
+            Pink single (seed), block (seed);
+
+            // Start from sources far above the random range, so that the first samples leave
+            // [-1, 1] and the halving runs in both paths.
+            for (auto* p : { &single, &block })
+                p->state[0] = p->state[1] = p->state[2] = 4.0e9f;
+
+            std::vector<float> expected (20000), actual (20000, 99.0f);
+            for (auto& v : expected)
+                v = single.process();
+
+            // Blocks of this size, with every third one of another size, so that the generator's
+            // words are carried over at many different places.
+            int done = 0, k = 0;
+            while (done < (int) actual.size())
+            {
+                const int n = std::min ((k++ % 3 == 2) ? sizes[(size + k) % std::size (sizes)] : size, (int) actual.size() - done);
+                block.process (actual.data() + done, n);
+                done += n;
+            }
+
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ (std::memcmp (&expected[i], &actual[i], sizeof (float)), 0)
+                    << "seed " << seed << ", blocks of " << size << ", sample " << i << ": " << expected[i] << " vs " << actual[i];
+
+            // Both go on alike after the blocks, whichever way they are asked next.
+            EXPECT_EQ (single.process(), block.process());
+            float next = 0;
+            single.process (&next, 1);
+            EXPECT_EQ (next, block.process());
+            block.process (nullptr, 0);
+            EXPECT_EQ (single.process(), block.process());
+        }
     }
 }
 
@@ -97,10 +169,10 @@ TEST (Rand, IsUniform)
 TEST (RandConcurrency, TwoThreadsDrawAtOnce)
 {
     std::vector<int> a (50000), b (50000);
-    std::thread other ([&] {
+    std::thread other ([&]
+                       {
         for (auto& v : b)
-            v = RAND (100);
-    });
+            v = RAND (100); });
     for (auto& v : a)
         v = RAND (100);
     other.join();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <locale>
@@ -43,6 +44,13 @@ LinkMessage solo (int answer, bool on, float value, int channel, int type, float
 }
 
 LinkMessage everyone (int type, int code, float number) { return lirntest::linkMessageToAll (type, code, number); }
+
+/** One sample pair through an engine. */
+std::pair<float, float> play (MirovaneFilter& engine, float x, float y)
+{
+    engine.process (&x, &y);
+    return { x, y };
+}
 
 /** One receiving instance: its receiver and its two engines. */
 struct Instance
@@ -506,16 +514,6 @@ TEST (LinkReceiver, BrokenMessagesAreDroppedUnstored)
     }
     {
         auto m = q();
-        m[LinkField::effectType] = 12.0f;
-        add ("effect beyond bit depth", m);
-    }
-    {
-        auto m = q();
-        m[LinkField::effectType] = -1.0f;
-        add ("negative effect", m);
-    }
-    {
-        auto m = q();
         m[LinkField::code] = 5.0f;
         add ("difficulty 5", m);
     }
@@ -542,7 +540,6 @@ TEST (LinkReceiver, BrokenMessagesAreDroppedUnstored)
     add ("A/B mode 4000", everyone (LinkMessageType::abMode, 4000, 8.0f));
     add ("A/B mode 4006", everyone (LinkMessageType::abMode, 4006, 8.0f));
     add ("debug level 8999", everyone (LinkMessageType::debugLevel, 8999, 8.0f));
-    add ("solo of effect 50", solo (1, true, 0.0f, 1, 50, 8.0f));
     add ("solo of a huge value", solo (1, true, -2.0e5f, 1, kLinkSoloOption1, 8.0f));
 
     for (const auto& c : cases)
@@ -563,4 +560,148 @@ TEST (LinkReceiver, BrokenMessagesAreDroppedUnstored)
     // Switching an audition off restores whatever type field it carries.
     Instance i (1);
     EXPECT_TRUE (i.receive (solo (1, false, 0.0f, 1, 50, 9.0f)).accepted);
+}
+
+TEST (LinkReceiver, UnknownEffectTypeGoesDry)
+{
+    // A well-formed question or audition of a type the engines do not know is stored and played
+    // as none: the student hears the dry track, not the effect that was playing before.
+    for (float type : { 12.0f, 13.0f, 50.0f, -1.0f, 4000.0f, 16777216.0f, -16777216.0f })
+    {
+        Instance i (1);
+        auto gain = question (1, FilterType::gain, 1, 1.0f);
+        setPair (gain, 1, -20.0f, 1);
+        ASSERT_TRUE (i.receive (gain).accepted);
+        ASSERT_LT (play (i.left, 0.5f, 0.5f).first, 0.1f);
+
+        auto unknown = question (1, FilterType::none, 1, 2.0f);
+        unknown[LinkField::effectType] = type;
+        const auto r = i.receive (unknown);
+        EXPECT_TRUE (r.accepted) << type;
+        EXPECT_EQ (r.activeEffect, static_cast<int> (type)) << type;
+        EXPECT_EQ (r.filterCode, static_cast<int> (type)) << type;
+        EXPECT_EQ (i.receiver.getLastMessageNumber(), 2.0f);
+        for (auto* e : { &i.left, &i.right })
+        {
+            EXPECT_EQ (e->getSetup().filterType, static_cast<int> (type)) << type;
+            EXPECT_EQ (e->getSetup().stereoLinked, 0) << type;
+            EXPECT_EQ (play (*e, 0.5f, -0.25f), std::make_pair (0.5f, -0.25f)) << type;
+        }
+
+        // An audition of such a type plays dry too, and the restore brings the question back.
+        i.receive (gain); // a new number is needed: this one repeats 1 after 2, so it counts
+        ASSERT_EQ (i.left.getSetup().filterType, FilterType::gain);
+        i.receive (solo (1, true, 0.0f, 1, static_cast<int> (type), 3.0f));
+        EXPECT_EQ (i.left.getSetup().filterType, static_cast<int> (type)) << type;
+        EXPECT_EQ (play (i.left, 0.5f, -0.25f), std::make_pair (0.5f, -0.25f)) << type;
+        i.receive (solo (1, false, 0.0f, 1, static_cast<int> (type), 4.0f));
+        EXPECT_EQ (i.left.getSetup().filterType, FilterType::gain) << type;
+    }
+
+    // Malformed stays dropped: the effect field not a number or beyond the field limit.
+    for (const std::string token : { "nan", "16777218.000000", "99999999.000000" })
+    {
+        const auto body = withToken (LinkField::effectType, token);
+        EXPECT_FALSE (parse (body).has_value()) << token;
+    }
+}
+
+namespace
+{
+/** Noise through the instance's two engines as the audio path runs them; the loudest sample
+    out, or infinity as soon as one is not finite.
+*/
+float loudestOut (Instance& i, int numSamples = 1024)
+{
+    float peak = 0.0f;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        float l = std::sin (0.37f * (float) n), r = std::cos (0.11f * (float) n);
+        i.left.process (&l, &r);
+        if (! i.left.isStereoLinked())
+            i.right.process (&r, &l);
+        if (! std::isfinite (l) || ! std::isfinite (r))
+            return INFINITY;
+        peak = std::max ({ peak, std::abs (l), std::abs (r) });
+    }
+    return peak;
+}
+
+constexpr float saneLimit = 64.0f; // +36 dB over the input's full scale
+} // namespace
+
+TEST (LinkReceiver, OptionValuesReachTheEnginesBoundedForTheirEffect)
+{
+    struct Case
+    {
+        const char* what;
+        int effect, slot, code;
+        float sent, applied;
+    };
+
+    const Case cases[] {
+        { "a +1000 dB gain", FilterType::gain, 1, 1, 1000.0f, 24.0f },
+        { "a ratio below 1", FilterType::compression, 1, 7, 0.5f, 1.0f },
+        { "a threshold above full scale", FilterType::compression, 2, 8, 6.0f, 0.0f },
+        { "a negative attack", FilterType::compression, 3, 9, -100.0f, 0.0f },
+        { "a cutoff of 0 Hz", FilterType::lowPass, 1, 3, 0.0f, 10.0f },
+        { "a drive setting of 50", FilterType::distortion, 1, 5, 50.0f, 10.0f },
+        { "an echo level of +90 dB", FilterType::delay, 2, OptionCode::levelInDecibels, 90.0f, 24.0f },
+        { "no core operation", FilterType::coreOperation, 1, OptionCode::useDifficultyTable, 99.0f, 0.0f },
+        { "a quiz gain", FilterType::gain, 1, 1, -50.0f, -50.0f },
+        { "a quiz Q", FilterType::equaliser, 3, 4, 0.67f, 0.67f },
+        { "a quiz ratio", FilterType::compression, 1, 7, 18.0f, 18.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Instance i (1);
+        auto m = question (1, c.effect, 1, 1.0f);
+        setPair (m, c.slot, c.sent, c.code);
+        const auto r = i.receive (m);
+        ASSERT_TRUE (r.accepted) << c.what;
+        ASSERT_TRUE (r.options[(size_t) c.slot - 1].has_value()) << c.what;
+        EXPECT_EQ (r.options[(size_t) c.slot - 1]->value, c.applied) << c.what;
+        EXPECT_EQ (i.left.getSetup().optionValue[c.slot - 1], c.applied) << c.what;
+        EXPECT_EQ (i.right.getSetup().optionValue[c.slot - 1], c.applied) << c.what;
+        EXPECT_LE (loudestOut (i), saneLimit) << c.what;
+    }
+}
+
+TEST (LinkReceiver, ExtremeQuestionsAndAuditionsKeepTheOutputFiniteAndSane)
+{
+    // Every value the link lets through, in every option slot of every effect, then an audition
+    // of every type over it (which reads the question's options as its own) and an audition of
+    // option 1.
+    const float values[] { -100000.0f, -1000.0f, -120.0f, -1.0f, 0.0f, 0.001f, 1.0f, 2.0f, 16000.0f, 100000.0f };
+    float number = 1.0f;
+
+    for (int effect = FilterType::none; effect <= FilterType::hum; ++effect)
+    {
+        for (float v : values)
+        {
+            for (int code1 : { 3, OptionCode::useDifficultyTable })
+            {
+                Instance i (1);
+                const int difficulty = 1 + (int) number % 3;
+                auto m = question (1, effect, difficulty, number++);
+                setPair (m, 1, v, code1);
+                setPair (m, 2, v, OptionCode::levelInDecibels);
+                setPair (m, 3, v, 4);
+                setPair (m, 4, v, 6);
+                ASSERT_TRUE (i.receive (m).accepted);
+                EXPECT_LE (loudestOut (i), saneLimit) << "effect " << effect << " value " << v << " code " << code1;
+
+                for (int type = FilterType::none; type <= FilterType::hum; ++type)
+                {
+                    i.receive (solo (1, true, 0.0f, 1, type, number++));
+                    EXPECT_LE (loudestOut (i, 256), saneLimit) << "effect " << effect << " value " << v << " audition " << type;
+                    i.receive (solo (1, false, 0.0f, 1, type, number++));
+                }
+
+                i.receive (solo (1, true, v, 1, kLinkSoloOption1, number++));
+                EXPECT_LE (loudestOut (i, 256), saneLimit) << "effect " << effect << " value " << v << " option-1 audition";
+            }
+        }
+    }
 }
