@@ -5,9 +5,23 @@
 set -uo pipefail
 
 log="$(mktemp)"
-# In a UTF-8 locale twm asks for fonts that a minimal system lacks; its own menus need no more
-# than the C locale.
-LC_ALL=C twm > "$log" 2>&1 &
+rc="$(mktemp)"
+# New windows are placed at once (twm would otherwise wait, holding the server, for a click to
+# place each one), and the fonts are ones every X server has.
+cat > "$rc" << 'TWMRC'
+RandomPlacement
+UsePPosition "on"
+NoGrabServer
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+TWMRC
+
+# In a UTF-8 locale twm asks for font sets that a minimal system lacks; it needs no more than
+# the C locale.
+LC_ALL=C twm -f "$rc" > "$log" 2>&1 &
 wm_pid=$!
 
 # twm gives up at once when it cannot start (no fonts, another window manager, no display);
@@ -24,7 +38,7 @@ done
 if [ "$up" -lt 10 ]; then
     echo "with-wm.sh: the window manager (twm) did not stay up on display ${DISPLAY:-?}:" >&2
     cat "$log" >&2
-    rm -f "$log"
+    rm -f "$log" "$rc"
     exit 1
 fi
 
@@ -33,5 +47,5 @@ status=$?
 
 kill "$wm_pid" 2> /dev/null || true
 wait "$wm_pid" 2> /dev/null || true
-rm -f "$log"
+rm -f "$log" "$rc"
 exit "$status"

@@ -209,12 +209,10 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         if (noise)
         {
-            for (int i = 0; i < numSamples; ++i)
-                left[i] = leftPink->process();
+            leftPink->process (left, numSamples);
 
             if (outRight != nullptr)
-                for (int i = 0; i < numSamples; ++i)
-                    outRight[i] = rightPink->process();
+                rightPink->process (outRight, numSamples);
         }
 
         if (resourcePlaying.load (std::memory_order_relaxed))
@@ -234,8 +232,7 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
         // On a mono bus the noise wins over the loop.
         if (monoNoise)
-            for (int i = 0; i < numSamples; ++i)
-                left[i] = leftPink->process();
+            leftPink->process (left, numSamples);
 
         // The effect runs over each stretch of the block that A/B switching leaves processed.
         const auto processRun = [&] (int start, int end)

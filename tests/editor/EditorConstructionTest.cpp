@@ -272,6 +272,8 @@ TEST (EditorTranslations, JapaneseAndKoreanDrawWithATypefaceThatHasTheirGlyphs)
         // show, in the default typeface.
         EXPECT_EQ (Localisation::getTypefaceInUse().isNotEmpty(), Localisation::findTypefaceFor (c.code).isNotEmpty()) << c.code;
         if (Localisation::findTypefaceFor (c.code).isNotEmpty())
+        {
             EXPECT_EQ (Localisation::getTypefaceInUse(), Localisation::findTypefaceFor (c.code)) << c.code;
+        }
     }
 }

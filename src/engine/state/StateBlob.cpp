@@ -2,6 +2,7 @@
 
 #include "engine/ABSwitching.h"
 #include "engine/ParameterTable.h"
+#include "engine/dsp/OptionBounds.h"
 #include "engine/dsp/MirovaneFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -467,18 +468,22 @@ StateEngineLoad engineLoadFor (const PluginStateData& state)
         return LirnParameter::codeOf (index, stored);
     };
 
+    load.filterType = LirnParameter::codeOf (LirnParameter::filter, p.filter);
+
     for (int k = 0; k < 4; ++k)
     {
         using namespace LirnParameter;
         load.optionCode[k] = (int) pick (optionCode (k), state.exact.optionCode[k], p.option[k]);
 
         const auto& exactValue = state.exact.optionValue[k];
-        load.optionValue[k] = exactValue && agreesWith (optionValue (k), *exactValue, p.optionValue[k])
-                                  ? *exactValue
-                                  : (float) (p.optionValue[k] * row (optionValue (k)).scale);
+        const auto value = exactValue && agreesWith (optionValue (k), *exactValue, p.optionValue[k])
+                               ? *exactValue
+                               : (float) (p.optionValue[k] * row (optionValue (k)).scale);
+
+        // A blob may hold any number: each value is bounded to what the effect can mean.
+        load.optionValue[k] = OptionBounds::boundOptionValue (load.filterType, k, load.optionCode[k], value);
     }
 
-    load.filterType = LirnParameter::codeOf (LirnParameter::filter, p.filter);
     load.difficulty = LirnParameter::codeOf (LirnParameter::difficulty, p.difficulty);
 
     const int mode = (int) pick (LirnParameter::abInterval, state.exact.abMode, p.abInterval);

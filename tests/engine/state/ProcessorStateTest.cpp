@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -67,7 +68,7 @@ TEST (ProcessorState, RoundTripIntoAFreshProcessor)
     setParameter (source->channelid, 9.0f / 9.0f);
     setParameter (source->schema, 5.0f / 9.0f);
     source->abMode = 4005;
-    deliver (*source, questionToMaster (1.0f, FilterType::coreOperation, OptionCode::useDifficultyTable, 1234.5f, 1, -7.25f));
+    deliver (*source, questionToMaster (1.0f, FilterType::coreOperation, OptionCode::useDifficultyTable, (float) CoreProcessId::combFilter, 1, -7.25f));
 
     juce::MemoryBlock blob;
     source->getStateInformation (blob);
@@ -82,7 +83,7 @@ TEST (ProcessorState, RoundTripIntoAFreshProcessor)
     EXPECT_NEAR (stored (target->schema), 5.0f / 9.0f, 0.006f);
     // The exact A/B code and option values survive, which the 0.01 parameter step alone would lose.
     EXPECT_EQ (target->abMode.load(), 4005);
-    EXPECT_EQ (target->leftFilter->getSetup().optionValue[0], 1234.5f);
+    EXPECT_EQ (target->leftFilter->getSetup().optionValue[0], (float) CoreProcessId::combFilter);
     EXPECT_EQ (target->leftFilter->getSetup().optionCode[0], OptionCode::useDifficultyTable);
     EXPECT_EQ (target->rightFilter->getSetup().optionValue[1], -7.25f);
     EXPECT_EQ (target->activeEffect.load(), 0); // heard only from the next question
@@ -165,6 +166,46 @@ TEST (ProcessorState, ExactValuesCountOnlyWhileTheyAgreeWithTheirParameters)
         // The parameters hold what the blob stored, and the window shows the mode in force.
         EXPECT_NEAR (stored (p->option1), c.option1, 1e-6f) << c.what;
         EXPECT_EQ (p->getABModeCode(), c.expectedShown) << c.what;
+    }
+}
+
+TEST (ProcessorState, ExtremeValuesInABlobAreBoundedBeforeTheyReachTheEngines)
+{
+    struct Case
+    {
+        int type, code;
+        float value;
+    };
+
+    // A gain of 1e30 dB, a delay of -1e30 ms, a Q of 1e30: each agrees with a saturated
+    // parameter, so the exact value is used, and is bounded on its way in.
+    for (const auto& c : { Case { FilterType::gain, 1, 1.0e30f }, Case { FilterType::delay, 2, -1.0e30f }, Case { FilterType::equaliser, 4, 1.0e30f } })
+    {
+        PluginStateData s;
+        s.parameters.filter = (float) c.type / 16.0f;
+        s.parameters.option[0] = (float) c.code / 16.0f;
+        s.parameters.optionValue[0] = c.value > 0.0f ? 1.0f : 0.0f;
+        s.exact.optionCode[0] = c.code;
+        s.exact.optionValue[0] = c.value;
+
+        PreparedProcessor p (2, 2, 48000.0, 256);
+        restore (*p, blobOf (s));
+        EXPECT_TRUE (std::isfinite (p->leftFilter->getSetup().optionValue[0])) << c.type;
+        EXPECT_LT (std::abs (p->leftFilter->getSetup().optionValue[0]), 1.0e6f) << c.type;
+
+        p->activeEffect = c.type;
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, std::sin (0.05f * (float) (block * 256 + i)));
+            p->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_LE (std::abs (buffer.getSample (ch, i)), 64.0f) << c.type;
+        }
     }
 }
 

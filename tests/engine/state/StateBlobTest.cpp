@@ -67,7 +67,7 @@ PluginStateData busyState()
     s.exact.optionValue[0] = 11.0f;
     s.exact.optionCode[1] = 5;
     s.exact.optionValue[1] = -10.0f;
-    s.exact.optionValue[3] = 31.5f;
+    s.exact.optionValue[3] = 2.5f; // the equaliser type, within its range, with a fraction
     return s;
 }
 
@@ -385,7 +385,7 @@ TEST (StateBlob, ExactValuesSurviveASaveAndRestore)
     EXPECT_EQ (load.optionCode[0], 34);
     EXPECT_EQ (load.optionValue[0], 11.0f);
     EXPECT_EQ (load.optionValue[1], -10.0f);
-    EXPECT_EQ (load.optionValue[3], 31.5f);
+    EXPECT_EQ (load.optionValue[3], 2.5f);
 
     // A damaged exact attribute falls back to the parameter, not to garbage.
     PluginStateData s;
