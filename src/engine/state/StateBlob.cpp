@@ -2,8 +2,8 @@
 
 #include "engine/ABSwitching.h"
 #include "engine/ParameterTable.h"
-#include "engine/dsp/OptionBounds.h"
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/dsp/OptionBounds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
