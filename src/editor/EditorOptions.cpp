@@ -73,64 +73,11 @@ void LirnAudioProcessorEditor::postResults()
             ++visibleChannels;
         }
     }
-    else if (exercise == ExerciseSchema::whichEffect && effectsTab != nullptr)
+    else
     {
-        effectsTab->setScheme (p.fxScheme, false, true);
-        effectsTab->option2 = p.fxOption2;
-    }
-    else if (auto* tab = getSettingTab (exercise))
-    {
-        struct Block
-        {
-            int scheme, option2, option3, option4;
-            bool refresh2, hasOptions34;
-        };
-
-        Block block {};
-        switch (exercise)
-        {
-            case ExerciseSchema::gain:
-                block = { p.gainScheme, p.gainOption2, 0, 0, true, false };
-                break;
-            case ExerciseSchema::delayTime:
-                block = { p.delayScheme, p.delayOption2, 0, 0, true, false };
-                break;
-            case ExerciseSchema::distortion:
-                block = { p.distortionScheme, p.distortionOption2, 0, 0, true, false };
-                break;
-            case ExerciseSchema::bitDepth:
-                block = { p.bitScheme, p.bitOption2, 0, 0, true, false };
-                break;
-            case ExerciseSchema::equaliserFrequency:
-                block = { p.eqScheme, p.eqOption2, p.eqOption3, p.eqOption4, true, true };
-                break;
-            case ExerciseSchema::coreProperties:
-                block = { p.coreScheme, p.coreOption2, 0, 0, false, false };
-                break;
-            case ExerciseSchema::compressionRatio:
-                block = { p.dynamicsScheme, p.dynamicsOption2, p.dynamicsOption3, p.dynamicsOption4, true, true };
-                break;
-            default:
-                break;
-        }
-
-        tab->setScheme (block.scheme, false, true);
-
-        const auto restore = [tab] (int& field, int value, bool refresh)
-        {
-            if (field == value)
-                return;
-            field = value;
-            if (refresh)
-                tab->setMainMsg_Wrapper (tab->getMainMsg());
-        };
-
-        restore (tab->option2, block.option2, block.refresh2);
-        if (block.hasOptions34)
-        {
-            restore (tab->option3, block.option3, true);
-            restore (tab->option4, block.option4, true);
-        }
+        // As the timer restores a tab when the exercise changes; the main message is re-posted
+        // for the tabs that post it, but the record keeps the one shown before.
+        restoreExerciseTab (exercise, true);
     }
 
     const auto tabs = getTabChoices();
