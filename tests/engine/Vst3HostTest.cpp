@@ -281,3 +281,62 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
                           { return savedExactCode (*third) == 2; }))
         << savedExactCode (*third);
 }
+
+namespace
+{
+/** A plug-in state as a host keeps it for the framework's VST3 hosting. */
+juce::MemoryBlock hostedState (const juce::XmlElement& pluginState)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, block);
+
+    juce::XmlElement hosted ("VST3PluginState");
+    hosted.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hosted, blob);
+    return blob;
+}
+} // namespace
+
+// A quiz between two hosted instances, each in its own plug-in copy as a DAW would load them:
+// the master's window draws a question whenever its state is restored, and the instance on
+// channel 1 takes it over the real link (its option 1 then holds the difficulty-table code 34).
+TEST (Vst3Host, TwoHostedInstancesRunAQuestionOverTheLink)
+{
+    auto slave = instantiate (48000.0, 256);
+    ASSERT_NE (slave, nullptr);
+    auto master = instantiate (48000.0, 256);
+    ASSERT_NE (master, nullptr);
+
+    juce::XmlElement masterState ("LIRNPLUGINSETTINGS");
+    masterState.setAttribute ("ChannelID", 1.0);
+    masterState.setAttribute ("Slaves", 1.0 / 9.0);
+    masterState.setAttribute ("Difficulty", 1.0 / 9.0);
+    masterState.setAttribute ("ExerciseSchema", 2.0 / 9.0);
+    const auto blob = hostedState (masterState);
+    master->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (master->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+
+    auto* option1 = slave->getParameters()[6];
+    ASSERT_EQ (option1->getValue(), 0.0f);
+
+    // The master reaches the slave within a connect tick or two; every restore draws again.
+    bool reached = false;
+    for (int attempt = 0; attempt < 20 && ! reached; ++attempt)
+    {
+        master->setStateInformation (blob.getData(), (int) blob.getSize());
+        for (int i = 0; i < 50 && ! reached; ++i)
+        {
+            juce::Thread::sleep (10);
+            reached = option1->getValue() == 1.0f;
+        }
+    }
+
+    EXPECT_TRUE (reached);
+    EXPECT_NEAR (slave->getParameters()[2]->getValue(), 1.0f / 9.0f, 1e-6f); // still channel 1
+
+    master->editorBeingDeleted (window.get());
+    window.reset();
+}

@@ -20,7 +20,6 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorAudioPathTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorParametersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProcessorRealTimeTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Vst3HostTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkWireTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/ProcessorLinkTest.cpp
@@ -28,3 +27,6 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/ProcessorStateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/StateBlobTest.cpp)
+
+list (APPEND LIRN_HOST_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Vst3HostTest.cpp)
