@@ -152,6 +152,8 @@ void LirnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     if (! (sampleRate >= 1.0) || maximumExpectedSamplesPerBlock < 1)
         return;
 
+    preparedSampleRate = sampleRate;
+
     leftFilter->setSampleRate (sampleRate);
     rightFilter->setSampleRate (sampleRate);
 
@@ -268,7 +270,7 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void LirnAudioProcessor::resetABSwitching()
 {
-    restartABSwitching (getSampleRate());
+    restartABSwitching (preparedSampleRate.load());
 }
 
 void LirnAudioProcessor::restartABSwitching (double rate)

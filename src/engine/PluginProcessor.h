@@ -80,6 +80,11 @@ public:
 
     std::uint64_t getLoopLength() const noexcept { return loopPlayer.getLength(); }
 
+    /** The rate the host last prepared the processor for (0 before), safe to read on any thread:
+        the framework's own sample rate is a plain field that the host's thread writes.
+    */
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+
     /** Sends 27 link values to every instance the master reaches (its own server included).
         Does nothing unless this instance is the master. Message thread.
     */
@@ -218,6 +223,7 @@ private:
     juce::WeakReference<LirnAudioProcessor> selfReference { this };
 
     std::atomic<double> abIntervalRate { 0.0 }; // the rate the A/B interval was computed for
+    std::atomic<double> preparedSampleRate { 0.0 };
 
     LinkReceiver linkReceiver;
     std::unique_ptr<InterInstanceLink> link;

@@ -49,7 +49,7 @@ void AudioFileChooser::fileChosen (const juce::Array<juce::URL>& results)
         return;
 
     auto& processor = host->getPlayerProcessor();
-    auto file = AudioFileLoader::load (results.getReference (0), processor.getSampleRate());
+    auto file = AudioFileLoader::load (results.getReference (0), processor.getPreparedSampleRate());
 
     // Nothing could read it: nothing changes and nothing is said.
     if (file.outcome == LoadedAudioFile::Outcome::unreadable)
