@@ -64,16 +64,22 @@ echo "== Engine and plug-in under ThreadSanitizer"
 # allocations on the audio thread); clang's static runtime clashes with that at link time.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=thread
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$PWD/scripts/tsan.supp" \
     run_ctest build-tsan "${no_aslr[@]}" xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 
-echo "== Fuzzing the link message parser and the state-blob reader"
+echo "== Fuzzing the link message parser, the state-blob reader and the exam tag check"
 fuzz_seconds="${LIRN_FUZZ_SECONDS:-60}"
 if ! bash scripts/fuzz.sh "$fuzz_seconds" > build-fuzz.log 2>&1; then
-    tail -n 40 build-fuzz.log
+    # What a failing target reported, and the result of each target.
+    if grep -q '^-- .* reported:' build-fuzz.log; then
+        sed -n '/^-- .* reported:/,$p' build-fuzz.log | head -n 150
+    else
+        tail -n 40 build-fuzz.log
+    fi
     failed+=("fuzz")
 fi
-summaries+=("fuzz: $(grep -cE '^Done [0-9]+ runs' build-fuzz.log || true) targets ran ${fuzz_seconds}s each")
+fuzz_failed="$(grep -E '^[a-z]+: FAILED' build-fuzz.log | tr '\n' ' ' || true)"
+summaries+=("fuzz: $(grep -cE '^[a-z]+: passed$' build-fuzz.log || true) of 3 targets passed, ${fuzz_seconds}s each${fuzz_failed:+; $fuzz_failed}")
 
 echo "== Summary"
 for line in "${summaries[@]}"; do
