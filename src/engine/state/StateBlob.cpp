@@ -445,7 +445,9 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
     for (int k = 0; k < 4; ++k)
     {
         result.exact.optionCode[k] = intAttribute (*xml, exactCodeNames[k]);
-        if (const auto v = doubleAttribute (*xml, exactValueNames[k]))
+        // Kept as a float, like the value it stands for: one beyond the float range would turn
+        // into infinity, which no save writes back as a number.
+        if (const auto v = doubleAttribute (*xml, exactValueNames[k]); v && std::abs (*v) <= std::numeric_limits<float>::max())
             result.exact.optionValue[k] = (float) *v;
     }
 

@@ -393,4 +393,12 @@ TEST (StateBlob, ExactValuesSurviveASaveAndRestore)
     EXPECT_FALSE (s.exact.abMode.has_value());
     EXPECT_FALSE (s.exact.optionValue[0].has_value());
     EXPECT_EQ (engineLoadFor (s).abMode, 4002);
+
+    // A number beyond the float range is dropped too, so the next save writes no "inf".
+    ASSERT_TRUE (read (wrap ("<LIRNPLUGINSETTINGS ExactOption2Value=\"1e48\" ExactOption3Value=\"-3.5e38\"/>"), s));
+    EXPECT_FALSE (s.exact.optionValue[1].has_value());
+    EXPECT_FALSE (s.exact.optionValue[2].has_value());
+    PluginStateData again;
+    ASSERT_TRUE (read (blobOf (s), again));
+    EXPECT_EQ (createStateXml (again)->toString(), createStateXml (s)->toString());
 }
