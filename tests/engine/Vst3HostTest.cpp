@@ -305,6 +305,11 @@ TEST (Vst3Host, TwoHostedInstancesRunAQuestionOverTheLink)
 {
     auto slave = instantiate (48000.0, 256);
     ASSERT_NE (slave, nullptr);
+
+    // Read before the master exists: once it does, its question may arrive at any moment.
+    auto* option1 = slave->getParameters()[6];
+    ASSERT_EQ (option1->getValue(), 0.0f);
+
     auto master = instantiate (48000.0, 256);
     ASSERT_NE (master, nullptr);
 
@@ -318,9 +323,6 @@ TEST (Vst3Host, TwoHostedInstancesRunAQuestionOverTheLink)
 
     std::unique_ptr<juce::AudioProcessorEditor> window (master->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
-
-    auto* option1 = slave->getParameters()[6];
-    ASSERT_EQ (option1->getValue(), 0.0f);
 
     // The master reaches the slave within a connect tick or two; every restore draws again.
     bool reached = false;
