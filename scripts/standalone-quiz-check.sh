@@ -32,9 +32,7 @@ for _ in $(seq 1 150); do
     sleep 0.2
 done
 [ -n "$wid" ] || fail "no window called Lirn appeared"
-sleep 2 # let it lay out and paint
-
-eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }')"
+sleep 1 # let it lay out and paint
 
 shot()
 {
@@ -42,14 +40,26 @@ shot()
 }
 
 # The editor starts where the window's own bars end: its top-left pixel is the black start of
-# its gradient, below the title bar and the framework's notice about muted input.
-shot start
+# its gradient, below the framework's option bar and its notice about muted input (at least 20
+# rows that are not black). A window not painted yet is black from its first row, so pictures
+# are taken until the gradient shows below the bars, for at most 20 s on a busy machine.
+# The window manager may still be placing the window, so its place is read with every picture.
 ey=""
-while read -r row colour; do
-    case "$colour" in
-        \#000000* | \#010101* | \#020202*) ey=$((wy + row)); break ;;
-    esac
-done < <(convert "$out/start.png" -crop "1x200+$((wx + 3))+$wy" txt:- | awk 'NR > 1 { split ($1, p, "[,:]"); print p[2], $3 }')
+for _ in $(seq 1 40); do
+    eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }')"
+    shot start
+    row="$(convert "$out/start.png" -crop "1x200+$((wx + 3))+$wy" -depth 8 txt:- | awk 'NR > 1 {
+        split ($1, p, "[,:]"); gsub (/[()]/, "", $2); split ($2, c, ",");
+        dark = c[1] < 3 && c[2] < 3 && c[3] < 3;
+        if (dark && bars >= 20 && ! found) { print p[2]; found = 1 }
+        if (! dark) bars++;
+    }')"
+    if [ -n "$row" ]; then
+        ey=$((wy + row))
+        break
+    fi
+    sleep 0.5
+done
 [ -n "$ey" ] || fail "the quiz window's gradient was not found"
 ex=$((wx + 1))
 
@@ -66,6 +76,19 @@ count()
         } END { print n + 0 }'
 }
 
+# Takes pictures until the count of a colour family in a rectangle passes a test, for at most
+# 20 s: a busy machine repaints late. Usage: shot_until picture x y w h kind -gt|-lt limit
+shot_until()
+{
+    local picture="$1" x="$2" y="$3" w="$4" h="$5" kind="$6" test="$7" limit="$8"
+    for _ in $(seq 1 40); do
+        shot "$picture"
+        [ "$(count "$picture" "$x" "$y" "$w" "$h" "$kind")" "$test" "$limit" ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 click()
 {
     # Onto the control first, then a press and a release as a hand would make them.
@@ -78,24 +101,21 @@ click()
 }
 
 # The window itself: captions in the header, the tab bar and the score line.
-[ "$(count start 316 26 113 20 light)" -gt 20 ] || fail "no caption on the difficulty button"
-[ "$(count start 76 520 300 20 light)" -gt 60 ] || fail "no score line"
+shot_until start 316 26 113 20 light -gt 20 || fail "no caption on the difficulty button"
+shot_until start 76 520 300 20 light -gt 60 || fail "no score line"
 
 # The Quiz tab, then the first answer: the guess is scored and coloured.
 click 186 135
 click 125 171
-shot answered
-[ "$(count answered 38 161 380 240 green)" -gt 100 ] || fail "no answer turned green after a guess"
+shot_until answered 38 161 380 240 green -gt 100 || fail "no answer turned green after a guess"
 
 # Next draws a new question and takes the colours away.
 click 289 437
-shot next
-[ "$(count next 38 161 380 240 green)" -lt 20 ] || fail "the colours stayed after Next"
+shot_until next 38 161 380 240 green -lt 20 || fail "the colours stayed after Next"
 
 # A second guess is scored too.
 click 125 200
-shot second
-[ "$(count second 38 161 380 240 green)" -gt 100 ] || fail "no answer turned green after the second guess"
+shot_until second 38 161 380 240 green -gt 100 || fail "no answer turned green after the second guess"
 
 kill -0 "$pid" 2> /dev/null || fail "the program ended during the quiz"
 cp "$out/second.png" "$out/lirn-standalone-quiz.png"

@@ -186,10 +186,10 @@ TEST (DrawerComponent, HideFadesOutAndShowFadesIn)
     DrawerWindow window (drawer);
     ASSERT_TRUE (drawer.isShowing());
 
-    // Hide: the drawer goes at once and a picture of it fades in its place.
-    drawer.hideButton.triggerClick();
-    ASSERT_TRUE (lirntest::pumpUntil ([&]
-                                      { return ! drawer.isVisible(); }));
+    // Hide: the drawer goes at once and a picture of it fades in its place. (Checked before the
+    // message loop runs again: on a busy machine one late timer tick finishes the whole fade.)
+    drawer.fadeOut();
+    EXPECT_FALSE (drawer.isVisible());
     EXPECT_TRUE (drawer.isFading());
     EXPECT_EQ (window.window.getNumChildComponents(), 2); // the drawer and its fading picture
     EXPECT_TRUE (lirntest::pumpUntil ([&]
@@ -212,6 +212,12 @@ TEST (DrawerComponent, HideFadesOutAndShowFadesIn)
     drawer.fadeIn();
     EXPECT_FALSE (drawer.isFading());
     EXPECT_EQ (drawer.getAlpha(), 1.0f);
+
+    // The hide button fades it out the same way.
+    drawer.hideButton.triggerClick();
+    ASSERT_TRUE (lirntest::pumpUntil ([&]
+                                      { return ! drawer.isVisible() && ! drawer.isFading(); }));
+    EXPECT_EQ (window.window.getNumChildComponents(), 1);
 }
 
 TEST (DrawerComponent, HidingADrawerThatIsNotShowingNeedsNoFade)

@@ -23,7 +23,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace lirntest
 {
 /** Runs the message loop until the condition holds or the time is up. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())
