@@ -63,6 +63,21 @@ done
 [ -n "$ey" ] || fail "the quiz window's gradient was not found"
 ex=$((wx + 1))
 
+# The window can still move (the window manager, or the framework centring it again), so its
+# place is read again before every picture and every click; the editor keeps its place in it.
+locate()
+{
+    eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }')"
+    ex=$((wx + 1))
+    ey=$((wy + row))
+}
+
+shot()
+{
+    locate
+    import -window root "$out/$1.png"
+}
+
 # Counts the pixels of one colour family in a rectangle of the editor.
 count()
 {
@@ -92,6 +107,7 @@ shot_until()
 click()
 {
     # Onto the control first, then a press and a release as a hand would make them.
+    locate
     xdotool mousemove "$((ex + $1))" "$((ey + $2))"
     sleep 0.3
     xdotool mousedown 1
