@@ -281,8 +281,10 @@ TEST_F (ProcessorsOverLoopback, ASlaveDeletedWithMessagesOnTheirWayIsNeverCalled
         theMaster().sendMesssages (Values (LinkMessageType::debugLevel, (float) n).set (LinkField::code, 9001).v);
     slaves.pop_back();
 
+    // Each slave has its own connection, so each is waited for.
     ASSERT_TRUE (pumpUntil ([this]
-                            { return slave (2).lastMessageNumber == 20.0f && theMaster().lastMessageNumber == 20.0f; }));
+                            { return slave (1).lastMessageNumber == 20.0f && slave (2).lastMessageNumber == 20.0f
+                                     && theMaster().lastMessageNumber == 20.0f; }));
     EXPECT_EQ (slave (1).debugLevel.load(), 9001);
 }
 
