@@ -24,19 +24,37 @@ fail()
     exit 1
 }
 
-wid=""
-for _ in $(seq 1 150); do
-    wid="$(xdotool search --name '^Lirn$' 2> /dev/null | head -n 1 || true)"
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2> /dev/null || fail "the program ended before its window appeared"
-    sleep 0.2
-done
-[ -n "$wid" ] || fail "no window called Lirn appeared"
+# Finds the program's own mapped window (the window manager has windows of that name too).
+find_window()
+{
+    wid=""
+    for _ in $(seq 1 150); do
+        wid="$(xdotool search --onlyvisible --pid "$pid" --name '^Lirn$' 2> /dev/null | head -n 1 || true)"
+        [ -n "$wid" ] && return 0
+        kill -0 "$pid" 2> /dev/null || fail "the program ended before its window appeared"
+        sleep 0.2
+    done
+    fail "no window called Lirn appeared"
+}
+
+find_window
 sleep 1 # let it lay out and paint
 
 shot()
 {
     import -window root "$out/$1.png"
+}
+
+# Reads the window's place on the screen into wx and wy.
+place()
+{
+    local info
+    # A window can be replaced while the program starts: then the new one is looked for.
+    if ! info="$(xwininfo -id "$wid" 2> /dev/null)"; then
+        find_window
+        info="$(xwininfo -id "$wid" 2> /dev/null)" || fail "the window went away"
+    fi
+    eval "$(awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }' <<< "$info")"
 }
 
 # The editor starts where the window's own bars end: its top-left pixel is the black start of
@@ -46,7 +64,7 @@ shot()
 # The window manager may still be placing the window, so its place is read with every picture.
 ey=""
 for _ in $(seq 1 40); do
-    eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }')"
+    place
     shot start
     row="$(convert "$out/start.png" -crop "1x200+$((wx + 3))+$wy" -depth 8 txt:- | awk 'NR > 1 {
         split ($1, p, "[,:]"); gsub (/[()]/, "", $2); split ($2, c, ",");
@@ -67,7 +85,7 @@ ex=$((wx + 1))
 # place is read again before every picture and every click; the editor keeps its place in it.
 locate()
 {
-    eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }')"
+    place
     ex=$((wx + 1))
     ey=$((wy + row))
 }
