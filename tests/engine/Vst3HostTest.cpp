@@ -205,6 +205,19 @@ std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hosted
 
     return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
 }
+
+/** A plug-in state as a host keeps it for the framework's VST3 hosting. */
+juce::MemoryBlock hostedState (const juce::XmlElement& pluginState)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, block);
+
+    juce::XmlElement hosted ("VST3PluginState");
+    hosted.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (hosted, blob);
+    return blob;
+}
 } // namespace
 
 // A value the host sets after the last question is the one in force after a save and a
@@ -219,14 +232,7 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     question.setAttribute ("Option1Val", 0.0);
     question.setAttribute ("ExactOption1Code", 2);
     question.setAttribute ("ExactOption1Value", 64.0);
-    juce::MemoryBlock pluginState;
-    juce::AudioProcessor::copyXmlToBinary (question, pluginState);
-
-    // As a host keeps it: the component's state inside the framework's hosting record.
-    juce::XmlElement hosted ("VST3PluginState");
-    hosted.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (hosted, blob);
+    const auto blob = hostedState (question);
 
     const auto savedExactCode = [] (juce::AudioPluginInstance& plugin)
     {
@@ -281,22 +287,6 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
                           { return savedExactCode (*third) == 2; }))
         << savedExactCode (*third);
 }
-
-namespace
-{
-/** A plug-in state as a host keeps it for the framework's VST3 hosting. */
-juce::MemoryBlock hostedState (const juce::XmlElement& pluginState)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (pluginState, block);
-
-    juce::XmlElement hosted ("VST3PluginState");
-    hosted.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (hosted, blob);
-    return blob;
-}
-} // namespace
 
 // A quiz between two hosted instances, each in its own plug-in copy as a DAW would load them:
 // the master's window draws a question whenever its state is restored, and the instance on
