@@ -9,6 +9,11 @@
     The archive comes from the network, so it is checked as a whole before anything is written:
     one entry that is absolute, climbs out with "..", is a symbolic link or would resolve outside
     the folder refuses the whole archive.
+
+    Entries are then inflated chunk by chunk into files beside their targets; each must come out at
+    exactly the size and CRC-32 the archive's directory gives, and one that inflates past its
+    declared size is stopped there. Only when every entry has been checked do the files take their
+    places; a failed or cancelled extraction leaves nothing of its own behind.
 */
 namespace ContentArchive
 {
@@ -18,6 +23,7 @@ struct Outcome
     bool archiveUnreadable = false; // the data was no ZIP archive at all
     juce::String reason;            // why it failed, for the user
     int filesWritten = 0;
+    juce::int64 bytesWritten = 0; // everything written to disk, kept or removed again
 
     static Outcome failure (const juce::String& why)
     {
@@ -31,7 +37,8 @@ struct Outcome
 juce::String findUnsafeEntry (const juce::ZipFile& zip, const juce::File& targetFolder);
 
 /** Checks every entry, then extracts them all (with their folders, overwriting files of the same
-    name). shouldStop is asked between entries; a stop is reported as a failure.
+    name). shouldStop is asked before every chunk that is written; a stop is reported as a failure
+    and, like any failure, removes what the extraction wrote.
 */
 Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop = {});
 

@@ -80,7 +80,7 @@ bool isCancelled (const RequestCancellation* cancellation)
 }
 
 // Fetches the archive into a temporary file, then extracts it.
-ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, RequestCancellation* cancellation)
+ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, juce::int64 maxBytes, RequestCancellation* cancellation)
 {
     using ContentArchive::Outcome;
 
@@ -96,6 +96,12 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
 
     const int status = stream.getStatusCode();
     const auto expected = stream.getTotalLength();
+    const auto tooLarge = Outcome::failure ("The download is larger than any release archive could be.");
+
+    // Refused before a byte is stored when the length is announced; counted while it arrives
+    // in any case, as the announcement may be missing or false.
+    if (expected > maxBytes)
+        return tooLarge;
 
     juce::TemporaryFile temporary (".zip");
     juce::int64 received = 0;
@@ -110,9 +116,12 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
             if (isCancelled (cancellation))
                 return Outcome::failure ("The download was cancelled.");
 
-            const int got = stream.read (buffer.get(), 65536);
+            const int got = stream.read (buffer.get(), (int) juce::jmin ((juce::int64) 65536, maxBytes - received + 1));
             if (got <= 0)
                 break;
+
+            if (received + got > maxBytes)
+                return tooLarge;
 
             if (! out.write (buffer.get(), (size_t) got))
                 return Outcome::failure ("No temporary file could be written (is the disk full?).");
@@ -219,8 +228,8 @@ void WebServiceClient::downloadArchive (const juce::File& targetFolder, Download
 {
     const auto url = WebServiceAddress::getEndpoint (address, WebServiceAddress::archivePath);
 
-    start<ContentArchive::Outcome> ([url, targetFolder, c = cancellation]
-                                    { return fetchAndExtract (url, targetFolder, c.get()); },
+    start<ContentArchive::Outcome> ([url, targetFolder, maxBytes = maxArchiveBytes, c = cancellation]
+                                    { return fetchAndExtract (url, targetFolder, maxBytes, c.get()); },
                                     std::move (onDone));
 }
 

@@ -79,11 +79,21 @@ public:
     /** Connection time-out of the archive download. */
     static constexpr int downloadConnectTimeoutMs = 60000;
 
+    /** The largest archive body the download accepts. A release archive holds the content's
+        audio examples and texts, some tens of MiB; 256 MiB leaves it ample room while keeping a
+        wrong or hostile server from filling the temporary folder.
+    */
+    static constexpr juce::int64 defaultMaxArchiveBytes = (juce::int64) 256 * 1024 * 1024;
+
+    /** Applies to downloads started afterwards. */
+    void setMaxArchiveBytes (juce::int64 maxBytes) noexcept { maxArchiveBytes = maxBytes; }
+
 private:
     template <typename Result>
     void start (std::function<Result()> work, std::function<void (const Result&)> onDone);
 
     juce::String address;
+    juce::int64 maxArchiveBytes = defaultMaxArchiveBytes;
     std::shared_ptr<RequestCancellation> cancellation = std::make_shared<RequestCancellation>();
     juce::ThreadPool pool { 2 };
     int pending = 0;

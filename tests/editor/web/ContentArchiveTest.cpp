@@ -123,6 +123,50 @@ TEST_F (WebArchive, AStopRequestEndsTheExtraction)
     EXPECT_EQ (countWritten(), 0);
 }
 
+// A stop is heard while one large entry is being written, not only between entries, and what
+// was written of it is removed.
+TEST_F (WebArchive, AStopRequestEndsAnEntryMidWay)
+{
+    constexpr juce::int64 size = 8 * 1024 * 1024;
+    ASSERT_TRUE (lirntest::makeZipEndingWith ({}, "LIRN/big.bin", size, 6).writeTo (zipFile()));
+
+    int asked = 0;
+    const auto outcome = ContentArchive::extract (zipFile(), desktop.folder, [&asked]
+                                                  { return ++asked > 3; });
+    EXPECT_FALSE (outcome.succeeded);
+    EXPECT_EQ (outcome.reason, "The download was cancelled.");
+    EXPECT_GT (outcome.bytesWritten, 0);
+    EXPECT_LT (outcome.bytesWritten, size);
+    EXPECT_EQ (countWritten(), 0);
+}
+
+// An entry must come out exactly as the archive's directory describes it; anything else fails
+// the whole extraction and leaves nothing on disk, not even the sound entry written before it.
+TEST_F (WebArchive, DamagedEntriesFailTheWholeExtraction)
+{
+    // The user's own file, of the same name as the sound entry, stays as it was.
+    desktop.folder.getChildFile ("mine.txt").replaceWithText ("the user's own");
+
+    for (const auto& damage : lirntest::damagedArchives())
+    {
+        for (const bool behindASoundEntry : { false, true })
+        {
+            SCOPED_TRACE (damage.what + (behindASoundEntry ? " behind a sound entry" : ""));
+            const auto sound = behindASoundEntry ? std::vector<std::pair<juce::String, std::string>> { { "mine.txt", "replaced" } }
+                                                 : std::vector<std::pair<juce::String, std::string>> {};
+            ASSERT_TRUE (damage.make (sound).writeTo (zipFile()));
+
+            const auto outcome = ContentArchive::extract (zipFile(), desktop.folder);
+            EXPECT_FALSE (outcome.succeeded);
+            EXPECT_FALSE (outcome.archiveUnreadable);
+            EXPECT_TRUE (outcome.reason.startsWith ("The archive is damaged: LIRN/")) << outcome.reason;
+            EXPECT_LE (outcome.bytesWritten, damage.declaredSize + (behindASoundEntry ? 8 : 0));
+            EXPECT_EQ (desktop.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+            EXPECT_EQ (desktop.folder.getChildFile ("mine.txt").loadFileAsString(), "the user's own");
+        }
+    }
+}
+
 TEST_F (WebArchive, NamesInMessagesArePrintable)
 {
     EXPECT_EQ (ContentArchive::printableName ("a\nb\x7f"

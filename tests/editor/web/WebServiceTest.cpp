@@ -536,6 +536,88 @@ TEST_F (WebFixture, FailedDownloadsAreReported)
     EXPECT_EQ (desktop.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
+// Whatever the server sends, a damaged archive ends with the failure face and leaves nothing.
+TEST_F (WebFixture, DamagedArchivesShowTheFailureFace)
+{
+    for (const auto& damage : lirntest::damagedArchives())
+    {
+        SCOPED_TRACE (damage.what);
+        TemporaryFolder files;
+        const auto zip = files.folder.getChildFile ("LIRN.zip");
+        ASSERT_TRUE (damage.make ({ { "LIRN/README.txt", "Lirn release\n" } }).writeTo (zip));
+
+        StandInService service ({ "--archive", zip.getFullPathName() });
+        ASSERT_TRUE (service.isUp());
+        connectTo (service.getAddress());
+        panel.setVisible (false);
+
+        web->downloadContent();
+        ASSERT_TRUE (waitForFace());
+        expectFace ("Failure !", "Like...HEEELLLP!");
+        EXPECT_TRUE (hiddenText (panel.info1Label).startsWith ("The archive is damaged: LIRN/")) << hiddenText (panel.info1Label);
+        EXPECT_EQ (desktop.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
+// A body larger than a release archive could be is refused: at once when its length is
+// announced, and as soon as it passes the limit when it is not.
+TEST_F (WebFixture, OversizedDownloadsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string headers;
+        juce::int64 bodyBytes;
+        juce::int64 limit;
+    };
+
+    const Case cases[] = {
+        { "announces 10 GB", "Content-Length: 10737418240\r\nConnection: close\r\n", 1 << 20, WebServiceClient::defaultMaxArchiveBytes },
+        { "announces nothing", "Connection: close\r\n", 4 << 20, 1 << 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        lirntest::StreamingHttpServer server (c.headers, c.bodyBytes, 65536, 0, false);
+        connectTo (server.getAddress());
+        web->getClient().setMaxArchiveBytes (c.limit);
+        panel.setVisible (false);
+
+        web->downloadContent();
+        ASSERT_TRUE (waitForFace());
+        expectFace ("Failure !", "Like...HEEELLLP!");
+        EXPECT_EQ (hiddenText (panel.info1Label), "The download is larger than any release archive could be.");
+        EXPECT_EQ (desktop.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
+// Closing the window while the download waits for its server or trickles in returns promptly,
+// without a worker that has to be killed.
+TEST_F (WebFixture, ClosingDuringADownloadReturnsPromptly)
+{
+    for (const bool answering : { false, true })
+    {
+        SCOPED_TRACE (answering ? "the body trickles in" : "the server never answers");
+        TinyHttpServer silent ("", 200, true);
+        lirntest::StreamingHttpServer trickle ("Content-Length: 104857600\r\n", 100 << 20, 4096, 20, true);
+        connectTo (answering ? trickle.getAddress() : silent.getAddress());
+
+        web->downloadContent();
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return answering ? trickle.getBytesSent() > 65536 : silent.getNumRequests() == 1; },
+                                20000));
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        web.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0);
+
+        lirntest::pumpFor (100);
+        EXPECT_FALSE (panel.isVisible());
+        EXPECT_EQ (desktop.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
 TEST_F (WebFixture, ContentPageOpensInTheBrowser)
 {
     connectTo ("https://www.mirovane.com");

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace lirntest
@@ -240,6 +243,113 @@ private:
     std::vector<std::unique_ptr<juce::StreamingSocket>> held; // server thread
 };
 
+/** A loopback HTTP server that answers every GET with the given header lines and then streams a
+    body of bodyBytes zero bytes, chunkBytes at a time with pauseMs between chunks. With
+    holdOpen the connection stays open afterwards, as a stalled server's would. Writes never
+    raise SIGPIPE when the client has gone.
+*/
+class StreamingHttpServer : private juce::Thread
+{
+public:
+    StreamingHttpServer (std::string headerLines, juce::int64 bodyBytes, int chunkBytes, int pauseMs, bool holdOpen)
+        : juce::Thread ("StreamingHttpServer")
+        , headers (std::move (headerLines))
+        , total (bodyBytes)
+        , chunk (chunkBytes)
+        , pause (pauseMs)
+        , hold (holdOpen)
+    {
+        if (listener.createListener (0, "127.0.0.1"))
+            startThread();
+    }
+
+    ~StreamingHttpServer() override
+    {
+        signalThreadShouldExit();
+        listener.close();
+        stopThread (10000);
+    }
+
+    juce::String getAddress() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
+
+    /** Body bytes handed to the client so far. */
+    juce::int64 getBytesSent() const { return sent.load(); }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+            if (connection == nullptr || threadShouldExit())
+                return;
+
+            serve (*connection);
+        }
+    }
+
+    bool writeAll (juce::StreamingSocket& socket, const char* data, size_t size)
+    {
+        while (size > 0 && ! threadShouldExit())
+        {
+            const int ready = socket.waitUntilReady (false, 50);
+            if (ready < 0)
+                return false;
+            if (ready == 0)
+                continue;
+
+            const auto done = ::send (socket.getRawSocketHandle(), data, size, MSG_NOSIGNAL);
+            if (done <= 0)
+                return false;
+            data += done;
+            size -= (size_t) done;
+        }
+        return size == 0;
+    }
+
+    void serve (juce::StreamingSocket& socket)
+    {
+        std::string request;
+        char buffer[4096];
+        while (request.find ("\r\n\r\n") == std::string::npos)
+        {
+            if (threadShouldExit() || socket.waitUntilReady (true, 50) < 0)
+                return;
+            const int got = socket.read (buffer, (int) sizeof (buffer), false);
+            if (got <= 0)
+                return;
+            request.append (buffer, (size_t) got);
+        }
+
+        const auto head = "HTTP/1.1 200 OK\r\n" + headers + "\r\n";
+        if (! writeAll (socket, head.data(), head.size()))
+            return;
+
+        const std::vector<char> zeros ((size_t) chunk, 0);
+        for (juce::int64 left = total; left > 0 && ! threadShouldExit();)
+        {
+            const auto size = (size_t) juce::jmin ((juce::int64) chunk, left);
+            if (! writeAll (socket, zeros.data(), size))
+                return;
+            left -= (juce::int64) size;
+            sent += (juce::int64) size;
+            if (pause > 0)
+                juce::Thread::sleep (pause);
+        }
+
+        while (hold && ! threadShouldExit() && socket.waitUntilReady (true, 50) == 0)
+        {
+        }
+    }
+
+    juce::StreamingSocket listener;
+    const std::string headers;
+    const juce::int64 total;
+    const int chunk, pause;
+    const bool hold;
+    std::atomic<juce::int64> sent { 0 };
+};
+
 /** A loopback port that nothing listens on. */
 inline int closedPort()
 {
@@ -269,5 +379,148 @@ inline bool writeZip (const juce::File& file, const std::vector<std::pair<juce::
     file.deleteFile();
     juce::FileOutputStream out (file);
     return out.openedOk() && builder.writeToStream (out, nullptr);
+}
+
+/** An input stream of zero bytes, so that a large entry costs no memory to make. */
+class ZeroStream : public juce::InputStream
+{
+public:
+    explicit ZeroStream (juce::int64 size)
+        : total (size)
+    {
+    }
+
+    juce::int64 getTotalLength() override { return total; }
+    bool isExhausted() override { return position >= total; }
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64 p) override
+    {
+        position = juce::jlimit ((juce::int64) 0, total, p);
+        return true;
+    }
+
+    int read (void* dest, int bytes) override
+    {
+        const auto n = (int) juce::jmin ((juce::int64) bytes, total - position);
+        std::memset (dest, 0, (size_t) n);
+        position += n;
+        return n;
+    }
+
+private:
+    const juce::int64 total;
+    juce::int64 position = 0;
+};
+
+/** A ZIP archive as bytes, with where its last entry lies, so that a test can damage that entry
+    the way a broken or hostile server would.
+*/
+struct ZipBytes
+{
+    juce::MemoryBlock bytes;
+    size_t lastHeader = 0, lastRecord = 0, dataStart = 0, directoryStart = 0;
+
+    char* at (size_t offset) { return static_cast<char*> (bytes.getData()) + offset; }
+
+    void setUint32 (size_t offset, juce::uint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            at (offset)[i] = (char) ((value >> (8 * i)) & 0xFF);
+    }
+
+    juce::uint32 getUint32 (size_t offset) { return juce::ByteOrder::littleEndianInt (at (offset)); }
+
+    /** The last entry's uncompressed size, in its local header and in the directory. */
+    void setDeclaredSize (juce::uint32 size)
+    {
+        setUint32 (lastHeader + 22, size);
+        setUint32 (lastRecord + 24, size);
+    }
+
+    /** Drops the last entry's data after its first `keep` bytes; its headers still promise all. */
+    void cutData (size_t keep)
+    {
+        const auto removed = directoryStart - (dataStart + keep);
+        bytes.removeSection (dataStart + keep, removed);
+        directoryStart -= removed;
+        lastRecord -= removed;
+        setUint32 (bytes.getSize() - 22 + 16, (juce::uint32) directoryStart);
+    }
+
+    bool writeTo (const juce::File& file) const
+    {
+        file.deleteFile();
+        return file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+};
+
+/** An archive of the given small entries followed by one entry of `zeroBytes` zero bytes,
+    deflated (level > 0) or stored (level 0).
+*/
+inline ZipBytes makeZipEndingWith (const std::vector<std::pair<juce::String, std::string>>& entries, const juce::String& name, juce::int64 zeroBytes, int level)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [entryName, content] : entries)
+        builder.addEntry (new juce::MemoryInputStream (content.data(), content.size(), true), 6, entryName, juce::Time::getCurrentTime());
+    builder.addEntry (new ZeroStream (zeroBytes), level, name, juce::Time::getCurrentTime());
+
+    ZipBytes zip;
+    {
+        juce::MemoryOutputStream out (zip.bytes, false);
+        builder.writeToStream (out, nullptr);
+    }
+
+    const auto end = zip.bytes.getSize() - 22;
+    zip.directoryStart = zip.getUint32 (end + 16);
+    zip.lastRecord = zip.directoryStart;
+    for (size_t i = 0; i < entries.size(); ++i)
+        zip.lastRecord += 46 + juce::ByteOrder::littleEndianShort (zip.at (zip.lastRecord + 28));
+
+    zip.lastHeader = zip.getUint32 (zip.lastRecord + 42);
+    zip.dataStart = zip.lastHeader + 30 + juce::ByteOrder::littleEndianShort (zip.at (zip.lastHeader + 26))
+                    + juce::ByteOrder::littleEndianShort (zip.at (zip.lastHeader + 28));
+    return zip;
+}
+
+/** Archives whose last entry does not come out as declared. */
+struct DamagedArchive
+{
+    juce::String what;
+    std::function<ZipBytes (const std::vector<std::pair<juce::String, std::string>>& before)> make;
+    juce::int64 declaredSize;
+};
+
+inline std::vector<DamagedArchive> damagedArchives()
+{
+    return {
+        { "declares 1000 bytes, inflates to 64 MiB", [] (const auto& before)
+          {
+              auto zip = makeZipEndingWith (before, "LIRN/bomb.bin", 64 * 1024 * 1024, 6);
+              zip.setDeclaredSize (1000);
+              return zip;
+          },
+          1000 },
+        { "corrupt deflate data", [] (const auto& before)
+          {
+              auto zip = makeZipEndingWith (before, "LIRN/data.bin", 50000, 6);
+              *zip.at (zip.dataStart) = (char) 0xFF; // a final block of the reserved type
+              return zip;
+          },
+          50000 },
+        { "stored entry cut short", [] (const auto& before)
+          {
+              auto zip = makeZipEndingWith (before, "LIRN/data.bin", 50000, 0);
+              zip.cutData (10078);
+              return zip;
+          },
+          50000 },
+        { "data changed under its checksum", [] (const auto& before)
+          {
+              auto zip = makeZipEndingWith (before, "LIRN/data.bin", 50000, 0);
+              *zip.at (zip.dataStart + 100) ^= 1;
+              return zip;
+          },
+          50000 },
+    };
 }
 } // namespace lirntest
