@@ -568,18 +568,19 @@ TEST_F (WebFixture, OversizedDownloadsAreRefused)
         const char* what;
         std::string headers;
         juce::int64 bodyBytes;
+        bool holdOpen;
         juce::int64 limit;
     };
 
     const Case cases[] = {
-        { "announces 10 GB", "Content-Length: 10737418240\r\nConnection: close\r\n", 1 << 20, WebServiceClient::defaultMaxArchiveBytes },
-        { "announces nothing", "Connection: close\r\n", 4 << 20, 1 << 20 },
+        { "announces 10 GB", "Content-Length: 10737418240\r\n", 65536, true, WebServiceClient::defaultMaxArchiveBytes },
+        { "announces nothing", "Connection: close\r\n", 4 << 20, false, 1 << 20 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        lirntest::StreamingHttpServer server (c.headers, c.bodyBytes, 65536, 0, false);
+        lirntest::StreamingHttpServer server (c.headers, c.bodyBytes, 65536, 0, c.holdOpen);
         connectTo (server.getAddress());
         web->getClient().setMaxArchiveBytes (c.limit);
         panel.setVisible (false);
