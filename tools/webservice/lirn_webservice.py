@@ -13,6 +13,7 @@ Standard library only.
 """
 
 import argparse
+import errno
 import html
 import json
 import logging
@@ -25,6 +26,7 @@ import socketserver
 import sqlite3
 import ssl
 import sys
+import threading
 import time
 import urllib.parse
 import zipfile
@@ -126,6 +128,14 @@ def build_parser():
     net.add_argument("--tls-key", metavar="PEM", help="private key for --tls-cert")
     net.add_argument("--request-timeout", type=float, metavar="SECONDS", default=30.0,
                      help="seconds a client may stay silent before its connection is dropped")
+    net.add_argument("--request-deadline", type=float, metavar="SECONDS", default=30.0,
+                     help="seconds a client has, from its connection on, to send its whole request "
+                          "(TLS handshake, headers and body), however steadily it sends")
+    net.add_argument("--max-connections", type=positive_int, metavar="N", default=256,
+                     help="connections held at once (lowered to fit the open-file limit); when all "
+                          "are taken, the one that has waited longest for its request makes room")
+    net.add_argument("--backlog", type=positive_int, metavar="N", default=1024,
+                     help="connections the system queues until they are accepted")
     net.add_argument("--max-body", type=positive_int, metavar="BYTES", default=1024 * 1024,
                      help="largest accepted request body in bytes")
 
@@ -224,6 +234,8 @@ def parse_options(argv):
             parser.error(error.reason)
     if not 0 <= options.port <= 65535:
         parser.error("--port must be 0 to 65535")
+    if not options.request_deadline > 0:
+        parser.error("--request-deadline must be positive")
     options.platform_versions = dict(options.platform_version or [])
     return options
 
@@ -273,6 +285,7 @@ class LirnRequestHandler(BaseHTTPRequestHandler):
     # --- routing
 
     def do_GET(self):
+        self.server.connections.request_read(self.connection)
         self._dispatch({ARCHIVE_PATH: self._serve_archive, CONTENT_PATH: self._serve_content},
                        (VERSION_PATH, RESULTS_PATH), "POST")
 
@@ -348,6 +361,7 @@ class LirnRequestHandler(BaseHTTPRequestHandler):
         body = self.rfile.read(length)
         if len(body) != length:
             raise RequestError(400, "body shorter than its Content-Length")
+        self.server.connections.request_read(self.connection)
         return lirn_results.parse_form(body)
 
     # --- the four exchanges
@@ -459,6 +473,90 @@ class LirnRequestHandler(BaseHTTPRequestHandler):
         log.debug("%s %s", self.client_address[0], lirn_results.printable(format % args, 200))
 
 
+class Connections:
+    """The connections the server holds, each with the deadline for its request.
+
+    A watchdog ends every connection whose request has not arrived whole by its deadline, however
+    steadily the client trickles bytes. When the cap is reached, a new connection makes room by
+    ending the held one that has waited longest for its request; a connection whose request has
+    been read is never ended this way. Ending means shutting the socket down: the thread that
+    reads it sees the end of its input and finishes.
+    """
+
+    def __init__(self, cap, deadline):
+        self.cap = cap
+        self.deadline = deadline
+        self._lock = threading.Lock()
+        self._reading = {}  # socket -> deadline, in the order the connections came
+        self._held = set()
+        self._stopped = threading.Event()
+        self._watchdog = threading.Thread(target=self._watch, name="deadlines", daemon=True)
+        self._watchdog.start()
+
+    def add(self, connection):
+        """Registers a new connection; False when it cannot be held (it is then to be closed)."""
+        with self._lock:
+            if len(self._held) >= self.cap:
+                if not self._reading:
+                    return False
+                oldest = next(iter(self._reading))
+                del self._reading[oldest]
+                self._held.discard(oldest)
+                _end(oldest)
+            self._held.add(connection)
+            self._reading[connection] = time.monotonic() + self.deadline
+            return True
+
+    def request_read(self, connection):
+        """The request has arrived whole: the deadline no longer applies."""
+        with self._lock:
+            self._reading.pop(connection, None)
+
+    def remove(self, connection):
+        with self._lock:
+            self._reading.pop(connection, None)
+            self._held.discard(connection)
+
+    def count(self):
+        with self._lock:
+            return len(self._held)
+
+    def stop(self):
+        self._stopped.set()
+        self._watchdog.join(5)
+
+    def _watch(self):
+        while not self._stopped.wait(0.2):
+            now = time.monotonic()
+            with self._lock:
+                expired = [connection for connection, deadline in self._reading.items() if deadline <= now]
+                for connection in expired:
+                    del self._reading[connection]
+            for connection in expired:
+                _end(connection)
+
+
+def _end(connection):
+    try:
+        # The plain socket's shutdown, also under TLS: it wakes the reading thread without
+        # touching the TLS state that thread is using.
+        socket.socket.shutdown(connection, socket.SHUT_RDWR)
+    except OSError:
+        pass
+
+
+def connection_cap(wanted):
+    """--max-connections, lowered so that held connections leave open files for everything else."""
+    try:
+        import resource
+        soft, _ = resource.getrlimit(resource.RLIMIT_NOFILE)
+    except (ImportError, OSError, ValueError):
+        return wanted
+    if soft == resource.RLIM_INFINITY:
+        return wanted
+    return max(1, min(wanted, soft - 32))
+
+
 class LirnServer(ThreadingHTTPServer):
     daemon_threads = True
 
@@ -466,6 +564,9 @@ class LirnServer(ThreadingHTTPServer):
         self.options = options
         self.store = store
         self.smtp = smtp
+        # A burst of posts waits in the queue instead of being reset.
+        self.request_queue_size = options.backlog
+        self.connections = Connections(connection_cap(options.max_connections), options.request_deadline)
         super().__init__((options.bind, options.port), LirnRequestHandler)
         if tls_context is not None:
             self.socket = tls_context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
@@ -474,6 +575,36 @@ class LirnServer(ThreadingHTTPServer):
         # HTTPServer.server_bind looks the host name up, which can hang without a name service.
         socketserver.TCPServer.server_bind(self)
         self.server_name, self.server_port = self.server_address[:2]
+
+    def get_request(self):
+        try:
+            return super().get_request()
+        except OSError as error:
+            if error.errno in (errno.EMFILE, errno.ENFILE, errno.ENOBUFS, errno.ENOMEM):
+                # Out of files: the pending connection stays queued; waiting a moment keeps the
+                # accept loop from spinning until one is free again.
+                log.warning("cannot accept a connection: %s", error.strerror)
+                time.sleep(0.1)
+            raise
+
+    def process_request(self, request, client_address):
+        if not self.connections.add(request):
+            log.warning("%s refused: %d connections are being served", client_address[0], self.connections.cap)
+            self.shutdown_request(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except Exception:
+            self.connections.remove(request)
+            raise
+
+    def shutdown_request(self, request):
+        self.connections.remove(request)
+        super().shutdown_request(request)
+
+    def server_close(self):
+        super().server_close()
+        self.connections.stop()
 
     def handle_error(self, request, client_address):
         kind, error = sys.exc_info()[:2]

@@ -9,7 +9,10 @@ import email.policy
 import http.client
 import json
 import os
+import resource
+import select
 import shutil
+import signal
 import socket
 import socketserver
 import sqlite3
@@ -18,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import urllib.parse
 import zipfile
@@ -53,7 +57,7 @@ def encoded_body(record, grader=GRADER, cc=STUDENT):
 
 
 def raw_body(record, grader=GRADER, cc=STUDENT):
-    """The body as an older client sent it: the Base64 text with its "+" left raw."""
+    """The body with its values unencoded: the Base64 text keeps its "+", "/" and "="."""
     return ("data=" + b64(record) + "&email=" + grader + "&cc=" + cc).encode("utf-8")
 
 
@@ -66,7 +70,7 @@ def free_port():
 class Service:
     """The web service started as a program on a free port."""
 
-    def __init__(self, folder, *args, env=None):
+    def __init__(self, folder, *args, env=None, open_files=None):
         self.folder = folder
         self.database = os.path.join(folder, "results.sqlite3")
         self.log_path = os.path.join(folder, "service.log")
@@ -76,8 +80,14 @@ class Service:
         environment.pop(lirn_webservice.SMTP_USER_VARIABLE, None)
         environment.pop(lirn_webservice.SMTP_PASSWORD_VARIABLE, None)
         environment.update(env or {})
+
+        def limit_open_files():
+            if open_files is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        stdin=subprocess.DEVNULL, env=environment, text=True)
+                                        stdin=subprocess.DEVNULL, env=environment, text=True,
+                                        preexec_fn=limit_open_files)
         first_line = []
         reader = threading.Thread(target=lambda: first_line.append(self.process.stdout.readline()))
         reader.start()
@@ -443,8 +453,8 @@ class VersionConfigFileTest(unittest.TestCase):
         completed = subprocess.run(PYTHON + [SCRIPT, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(completed.returncode, 0)
         for option in ("--port", "--bind", "--newest-version", "--database", "--smtp-host", "--smtp-starttls",
-                       "--archive", "--make-sample-archive", "--tls-cert", "--max-body",
-                       lirn_webservice.SMTP_PASSWORD_VARIABLE):
+                       "--archive", "--make-sample-archive", "--tls-cert", "--max-body", "--request-deadline",
+                       "--max-connections", "--backlog", lirn_webservice.SMTP_PASSWORD_VARIABLE):
             self.assertIn(option, completed.stdout)
 
 
@@ -562,6 +572,147 @@ class ResultsKeptTest(ServiceTestCase):
         stored = [row["record"] for row in self.service.rows()]
         for record in records:
             self.assertEqual(stored.count(record), 1)
+
+
+class CrowdTest(unittest.TestCase):
+    """Many clients at once on loopback: slow ones, and bursts larger than the listen queue."""
+
+    SLOW_HEADER = b"POST /cgi-bin/version.pl HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="lirn-web-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def open_many(self, service, count, wait):
+        """Starts `count` connections at once; returns those established within `wait` seconds."""
+        pending = []
+        for _ in range(count):
+            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sock.setblocking(False)
+            sock.connect_ex((service.host, service.port))
+            pending.append(sock)
+        connected = []
+        deadline = time.monotonic() + wait
+        while pending and time.monotonic() < deadline:
+            _, writable, _ = select.select([], pending, [], max(0.0, deadline - time.monotonic()))
+            for sock in writable:
+                pending.remove(sock)
+                if sock.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) == 0:
+                    connected.append(sock)
+                else:
+                    sock.close()
+        for sock in pending:
+            sock.close()
+        return connected
+
+    def open_one_by_one(self, service, count):
+        """Opens up to `count` connections one after the other, the way clients arrive over time;
+        stops at the first that is not established within a second."""
+        opened = []
+        for _ in range(count):
+            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sock.settimeout(1.0)
+            try:
+                sock.connect((service.host, service.port))
+                sock.send(self.SLOW_HEADER[:1])
+            except OSError:
+                sock.close()
+                break
+            sock.setblocking(False)
+            opened.append(sock)
+            time.sleep(0.01)
+        return opened
+
+    def trickle(self, sockets, stop, seconds):
+        """Sends each socket one more header byte every second, for at most `seconds`."""
+        end = time.monotonic() + seconds
+        position = 0
+        while True:
+            byte = self.SLOW_HEADER[position % len(self.SLOW_HEADER):][:1]
+            position += 1
+            for sock in sockets:
+                try:
+                    sock.send(byte)
+                except OSError:
+                    pass
+            if stop.wait(1.0) or time.monotonic() > end:
+                return
+
+    def test_slow_clients_do_not_keep_a_post_out(self):
+        # Few open files, so that 200 slow clients could hold them all.
+        service = Service(self.folder, open_files=64)
+        self.addCleanup(service.stop)
+        slow = []
+        self.addCleanup(lambda: [sock.close() for sock in slow])
+        stop = threading.Event()
+        trickler = threading.Thread(target=self.trickle, args=(slow, stop, 40))
+        self.addCleanup(trickler.join, 5)
+        self.addCleanup(stop.set)
+        slow += self.open_one_by_one(service, 200)
+        trickler.start()
+        time.sleep(1.5)
+
+        connection = http.client.HTTPConnection(service.host, service.port, timeout=10)
+        try:
+            connection.request("POST", lirn_webservice.VERSION_PATH, body=b"product=lirn",
+                               headers={"Content-Type": "application/x-www-form-urlencoded"})
+            response = connection.getresponse()
+            self.assertEqual((response.status, response.read()), (200, b"131334"))
+        finally:
+            connection.close()
+
+    def test_a_request_that_trickles_in_is_ended_at_its_deadline(self):
+        service = Service(self.folder, "--request-deadline", "2")
+        self.addCleanup(service.stop)
+        with socket.create_connection((service.host, service.port), timeout=1) as sock:
+            ended = False
+            end = time.monotonic() + 15
+            for byte in (self.SLOW_HEADER * 20)[:30]:
+                try:
+                    sock.send(bytes([byte]))
+                    ended = sock.recv(1) == b""
+                except socket.timeout:
+                    continue
+                except OSError:
+                    ended = True
+                if ended or time.monotonic() > end:
+                    break
+            self.assertTrue(ended)
+        # The service still answers.
+        self.assertEqual(service.post(lirn_webservice.VERSION_PATH, b"product=lirn"), (200, "131334"))
+
+    def test_a_burst_larger_than_the_listen_queue_is_answered_and_kept(self):
+        service = Service(self.folder)
+        self.addCleanup(service.stop)
+        records = ["0:%02d|Student %d|EQ|Attempts: %d|1|50 %%|a |Enabled||Like, Groovy Man." % (i % 60, i, i)
+                   for i in range(200)]
+
+        # The service accepts nothing while stopped: the whole burst has to wait in its queue.
+        os.kill(service.process.pid, signal.SIGSTOP)
+        try:
+            burst = self.open_many(service, len(records), 4.0)
+        finally:
+            os.kill(service.process.pid, signal.SIGCONT)
+        self.addCleanup(lambda: [sock.close() for sock in burst])
+        self.assertEqual(len(burst), len(records))
+
+        replies = []
+        for sock, record in zip(burst, records):
+            body = encoded_body(record)
+            sock.setblocking(True)
+            sock.settimeout(20)
+            sock.sendall(b"POST %s HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                         b"Content-Length: %d\r\n\r\n%s" % (lirn_webservice.RESULTS_PATH.encode(), len(body), body))
+        for sock in burst:
+            reply = b""
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    break
+                reply += chunk
+            replies.append((reply.split(b" ", 2)[1], reply.rpartition(b"\r\n\r\n")[2]))
+        self.assertEqual(replies, [(b"200", b"2")] * len(records))
+        self.assertEqual(sorted(row["record"] for row in service.rows()), sorted(records))
 
 
 class ResultsStoreLifecycleTest(unittest.TestCase):
