@@ -348,7 +348,7 @@ Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, cons
         const bool isFolder = path.endsWithChar ('/');
         const auto parent = isFolder ? target : target.getParentDirectory();
 
-        if (leadsThroughLink (folder, parent) || ! extraction.makeFolder (parent))
+        if (! target.isAChildOf (folder) || leadsThroughLink (folder, parent) || ! extraction.makeFolder (parent))
             return fail ("An entry could not be written: " + name);
 
         if (isFolder)
