@@ -517,10 +517,6 @@ class Connections:
             self._reading.pop(connection, None)
             self._held.discard(connection)
 
-    def count(self):
-        with self._lock:
-            return len(self._held)
-
     def stop(self):
         self._stopped.set()
         self._watchdog.join(5)
