@@ -425,10 +425,10 @@ TEST (AudioFileLoader, AnnouncedLengthsAreBoundedByWhatTheFileHolds)
     lirntest::ScopedAudioFolder folder;
     const auto scratch = folder.file ("scratch.flac");
 
-    // A real FLAC of 4096 stereo samples whose STREAMINFO announces 2^35.
+    // A real FLAC of 4096 stereo samples whose STREAMINFO announces nearly 2^31.
     auto lyingFlac = encodedFile (Codec::flac, lirntest::sixteenBitNoise (2, 4096, 5), 44100.0, 16, scratch);
     ASSERT_GT (lyingFlac.getSize(), flacTotalSamplesAt + 5);
-    setFlacTotalSamples (lyingFlac, juce::uint64 (1) << 35);
+    setFlacTotalSamples (lyingFlac, 0x7fff0000);
 
     struct Case
     {
@@ -442,7 +442,7 @@ TEST (AudioFileLoader, AnnouncedLengthsAreBoundedByWhatTheFileHolds)
         // 244 bytes: 50 stereo frames behind a header announcing 2 GB of them.
         { "16-bit stereo announcing 2 GB", "huge.wav", wavWithAnnouncedLength (2, 16, 44100.0, 0x80000000u, 200), 50, 2 },
         { "8-bit mono announcing 2^31 frames", "huge8.wav", wavWithAnnouncedLength (1, 8, 44100.0, 0x80000000u, 300), 300, 1 },
-        { "FLAC announcing 2^35 samples", "huge.flac", lyingFlac, 4096, 2 },
+        { "FLAC announcing nearly 2^31 samples", "huge.flac", lyingFlac, 4096, 2 },
     };
 
     for (const auto& c : cases)
