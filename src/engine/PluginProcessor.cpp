@@ -158,8 +158,8 @@ void LirnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     leftFilter->setSampleRate (sampleRate);
     rightFilter->setSampleRate (sampleRate);
 
-    // The loop was converted for the rate of its time; the old one is freed on the message
-    // thread, whichever thread the host prepares on.
+    // A loop made from a file is converted again from the file's own samples for the new rate;
+    // the loop it replaces is freed on the message thread, whichever thread prepares.
     {
         const std::lock_guard<std::mutex> lock (loopSourceLock);
         matchLoopToRate (sampleRate, LoopPlayer::Release::later);

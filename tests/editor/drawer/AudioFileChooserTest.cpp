@@ -372,3 +372,46 @@ TEST (AudioFileChooser, NonFiniteAndHugeSamplesPlayFiniteAndWithinFullScale)
         EXPECT_GT (peak, 0.2f);
     }
 }
+
+TEST (AudioFileChooser, ADamagedFileSaysSoInTheInfoLine)
+{
+    lirntest::ScopedAudioFolder folder;
+    const auto source = lirntest::sixteenBitNoise (2, 20000, 4);
+    const auto whole = folder.file ("whole.flac");
+    ASSERT_TRUE (lirntest::writeAudioFile (whole, Codec::flac, source, 48000.0, 16));
+
+    juce::MemoryBlock flac;
+    ASSERT_TRUE (whole.loadFileAsData (flac));
+    static_cast<juce::uint8*> (flac.getData())[flac.getSize() / 2] ^= 0x10;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::String info;
+        std::uint64_t loopLength; // 0: the loop before stays
+    };
+
+    const Case cases[] {
+        // 500 of the 20 000 16-bit stereo frames its header announces.
+        { "cut.wav", lirntest::rawWav (1, 2, 16, 48000.0, 80000, std::vector<char> (2000, 9).data(), 2000), AudioFileLoader::getEndedEarlyText(), 500 },
+        { "flipped.flac", flac, AudioFileLoader::getUndecodableText(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
+        lirntest::DrawerHost host (*processor);
+        auto before = lirntest::sixteenBitNoise (2, 300, 1);
+        processor->loadAudioResource (&before, 300);
+
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        host.chooser.fileChosen ({ juce::URL (file) });
+
+        EXPECT_EQ (host.drawer->fileNameLabel.getText(), c.name);
+        EXPECT_EQ (host.drawer->fileInfoLabel.getText(), c.info);
+        EXPECT_EQ (processor->getLoopLength(), c.loopLength > 0 ? c.loopLength : 300u);
+    }
+}

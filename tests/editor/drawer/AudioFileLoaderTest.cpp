@@ -382,8 +382,13 @@ CappedLoad loadWithMemoryCap (const juce::File& file, double hostRate, juce::int
             if (line.startsWith ("VmSize:"))
                 mapped = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
 
+                // A sanitizer maps its own memory as it goes; there the buffer sizes alone show the bound.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
         rlimit limit { (rlim_t) (mapped + capBytes), (rlim_t) (mapped + capBytes) };
         setrlimit (RLIMIT_AS, &limit);
+#else
+        juce::ignoreUnused (mapped, capBytes);
+#endif
 
         const auto loaded = AudioFileLoader::load (juce::URL (file), hostRate);
         report.finished = true;
