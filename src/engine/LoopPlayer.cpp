@@ -1,5 +1,7 @@
 #include "engine/LoopPlayer.h"
 
+#include "engine/LoopSource.h"
+
 #include <algorithm>
 #include <new>
 
@@ -12,9 +14,12 @@ LoopPlayer::~LoopPlayer()
         delete r.loop;
 }
 
-bool LoopPlayer::load (const juce::AudioBuffer<float>* buffer, std::uint64_t numSamples)
+bool LoopPlayer::load (const juce::AudioBuffer<float>* buffer, std::uint64_t numSamples, Release release)
 {
-    releaseRetired();
+    const std::lock_guard<std::mutex> lock (loadLock);
+
+    if (release == Release::whenUnused)
+        releaseRetiredLocked();
 
     if (buffer == nullptr || buffer->getNumChannels() < 1)
         numSamples = 0;
@@ -42,6 +47,8 @@ bool LoopPlayer::load (const juce::AudioBuffer<float>* buffer, std::uint64_t num
                 const auto rightChannel = buffer->getNumChannels() > 1 ? 1 : 0;
                 std::copy_n (buffer->getReadPointer (0), n, loop->left.get());
                 std::copy_n (buffer->getReadPointer (rightChannel), n, loop->right.get());
+                LoopConversion::removeNonFinite (loop->left.get(), n);
+                LoopConversion::removeNonFinite (loop->right.get(), n);
                 loop->length = numSamples;
                 loop->serial = nextSerial++;
             }
@@ -49,12 +56,18 @@ bool LoopPlayer::load (const juce::AudioBuffer<float>* buffer, std::uint64_t num
     }
 
     const auto length = loop != nullptr ? loop->length : 0;
-    retire (published.exchange (loop.release()));
+    retire (published.exchange (loop.release()), release);
     publishedLength.store (length, std::memory_order_relaxed);
     return length > 0;
 }
 
-void LoopPlayer::retire (Loop* old)
+int LoopPlayer::getNumRetired() const
+{
+    const std::lock_guard<std::mutex> lock (loadLock);
+    return static_cast<int> (retired.size());
+}
+
+void LoopPlayer::retire (Loop* old, Release release)
 {
     if (old == nullptr)
         return;
@@ -62,7 +75,7 @@ void LoopPlayer::retire (Loop* old)
     const auto epoch = blockEpoch.load();
 
     // An even count means no block is running; the next one can only see the new pointer.
-    if ((epoch & 1) == 0)
+    if ((epoch & 1) == 0 && release == Release::whenUnused)
         delete old;
     else
         retired.push_back ({ old, epoch });
@@ -70,16 +83,22 @@ void LoopPlayer::retire (Loop* old)
 
 void LoopPlayer::releaseRetired()
 {
+    const std::lock_guard<std::mutex> lock (loadLock);
+    releaseRetiredLocked();
+}
+
+void LoopPlayer::releaseRetiredLocked()
+{
     if (retired.empty())
         return;
 
     const auto epoch = blockEpoch.load();
 
-    // Once the count differs from the one seen at retirement, the block that might have held
-    // the old loop has ended.
+    // Retired while no block ran, or once the count differs from the one seen at retirement,
+    // no block can still hold the old loop.
     retired.erase (std::remove_if (retired.begin(), retired.end(), [epoch] (const Retired& r)
                                    {
-                                       if (r.epoch == epoch)
+                                       if ((r.epoch & 1) != 0 && r.epoch == epoch)
                                            return false;
 
                                        delete r.loop;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The loaded loop that plays in place of the input.
@@ -26,21 +27,29 @@ public:
     LoopPlayer& operator= (const LoopPlayer&) = delete;
 
     //==============================================================================
-    // Message thread.
+    // Any thread but the audio thread; replaced loops are freed on the message thread.
+
+    /** Where a replaced loop is freed. */
+    enum class Release
+    {
+        whenUnused, // at once if no block is running: the caller is the message thread
+        later       // by the next releaseRetired(): the caller is another thread
+    };
 
     /** Copies the first numSamples samples of channels 0 and 1 as the new loop; a one-channel
-        buffer gives both sides channel 0, and numSamples is cut to the buffer's length. Returns
-        false when there is nothing to play afterwards (empty input or no memory).
+        buffer gives both sides channel 0, and numSamples is cut to the buffer's length. NaN and
+        infinities in the copies become silence: the host never gets them. Returns false
+        when there is nothing to play afterwards (empty input or no memory).
     */
-    bool load (const juce::AudioBuffer<float>* buffer, std::uint64_t numSamples);
+    bool load (const juce::AudioBuffer<float>* buffer, std::uint64_t numSamples, Release release = Release::whenUnused);
 
-    /** Frees replaced loops that no block can be reading any more. */
+    /** Frees replaced loops that no block can be reading any more (message thread). */
     void releaseRetired();
 
     /** Length of the newest loop; 0 = none. */
     std::uint64_t getLength() const noexcept { return publishedLength.load (std::memory_order_relaxed); }
 
-    int getNumRetired() const noexcept { return static_cast<int> (retired.size()); }
+    int getNumRetired() const;
 
     //==============================================================================
     // Audio thread.
@@ -86,13 +95,15 @@ private:
 
     void beginBlock() noexcept;
     void endBlock() noexcept;
-    void retire (Loop* old);
+    void retire (Loop* old, Release release);
+    void releaseRetiredLocked();
 
     std::atomic<Loop*> published { nullptr };
     std::atomic<std::uint64_t> blockEpoch { 0 };
     std::atomic<std::uint64_t> publishedLength { 0 };
 
-    // Message thread only.
+    // Not the audio thread: loads may come from the message thread and from a host's prepare.
+    mutable std::mutex loadLock;
     std::vector<Retired> retired;
     std::uint64_t nextSerial = 1;
 

@@ -6,6 +6,7 @@
 #include "engine/state/StateBlob.h"
 
 #include <ctime>
+#include <new>
 
 namespace
 {
@@ -157,6 +158,13 @@ void LirnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     leftFilter->setSampleRate (sampleRate);
     rightFilter->setSampleRate (sampleRate);
 
+    // A loop made from a file is converted again from the file's own samples for the new rate;
+    // the loop it replaces is freed on the message thread, whichever thread prepares.
+    {
+        const std::lock_guard<std::mutex> lock (loopSourceLock);
+        matchLoopToRate (sampleRate, LoopPlayer::Release::later);
+    }
+
     // A mode restored or received before the host gave this rate switches at the new rate.
     if (sampleRate != abIntervalRate.load() && ABSwitching::intervalForMode (abMode.load(), 1) > 0)
         restartABSwitching (sampleRate);
@@ -288,8 +296,48 @@ void LirnAudioProcessor::restartABSwitching (double rate)
 
 void LirnAudioProcessor::loadAudioResource (juce::AudioBuffer<float>* buffer, std::uint64_t numSamples)
 {
+    const std::lock_guard<std::mutex> lock (loopSourceLock);
+    loopSource = {};
+    loopRate = 0.0;
     resourcePlaying = true;
     loopPlayer.load (buffer, numSamples);
+}
+
+bool LirnAudioProcessor::loadAudioFile (LoopSource source, const juce::AudioBuffer<float>& converted, double convertedRate)
+{
+    const std::lock_guard<std::mutex> lock (loopSourceLock);
+    loopSource = std::move (source);
+    loopRate = convertedRate;
+    resourcePlaying = true;
+    loopPlayer.load (&converted, static_cast<std::uint64_t> (converted.getNumSamples()));
+
+    // The host may have prepared another rate while the file was being read.
+    matchLoopToRate (preparedSampleRate.load(), LoopPlayer::Release::whenUnused);
+    return loopPlayer.getLength() > 0;
+}
+
+void LirnAudioProcessor::matchLoopToRate (double rate, LoopPlayer::Release release)
+{
+    if (loopSource.isEmpty() || rate == loopRate || ! (rate >= 1.0))
+        return;
+
+    loopRate = rate;
+    juce::AudioBuffer<float> converted;
+    bool converts = false;
+
+    try
+    {
+        converts = LoopConversion::convertTo (loopSource, rate, converted);
+    }
+    catch (const std::bad_alloc&)
+    {
+        converts = false;
+    }
+
+    if (converts)
+        loopPlayer.load (&converted, static_cast<std::uint64_t> (converted.getNumSamples()), release);
+    else
+        loopPlayer.load (nullptr, 0, release);
 }
 
 void LirnAudioProcessor::releaseRetiredLoops()

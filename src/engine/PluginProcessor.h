@@ -4,6 +4,7 @@
 #include "engine/EditorFlags.h"
 #include "engine/HostIntegration.h"
 #include "engine/LoopPlayer.h"
+#include "engine/LoopSource.h"
 #include "engine/ParameterTable.h"
 #include "engine/ReaperHostInfo.h"
 #include "engine/dsp/MirovaneFilter.h"
@@ -68,9 +69,16 @@ public:
     void syncDSPToPrefs();
 
     /** Takes the first numSamples samples of channels 0 and 1 as the loop and starts it.
-        Message thread; the buffer stays the caller's.
+        Message thread; the buffer stays the caller's. Such a loop has no source to convert
+        again, so it stays as it is when the host changes its rate.
     */
     void loadAudioResource (juce::AudioBuffer<float>* buffer, std::uint64_t numSamples);
+
+    /** Takes an audio file as the loop and starts it: converted holds it at convertedRate, and
+        source, the file's own samples, is kept to convert it again whenever the host prepares
+        another rate. Message thread. Returns false when nothing could be loaded.
+    */
+    bool loadAudioFile (LoopSource source, const juce::AudioBuffer<float>& converted, double convertedRate);
 
     /** Restarts A/B switching for the current abMode, beginning with the processed half. */
     void resetABSwitching();
@@ -79,6 +87,9 @@ public:
     void releaseRetiredLoops();
 
     std::uint64_t getLoopLength() const noexcept { return loopPlayer.getLength(); }
+
+    /** Replaced loops still waiting to be freed on the message thread. */
+    int getNumRetiredLoops() const { return loopPlayer.getNumRetired(); }
 
     /** The rate the host last prepared the processor for (0 before), safe to read on any thread:
         the framework's own sample rate is a plain field that the host's thread writes.
@@ -205,6 +216,12 @@ private:
     /** The A/B restart for a given sample rate. */
     void restartABSwitching (double rate);
 
+    /** Converts the kept file again when the loop was made for another rate; not the audio
+        thread. A loop that cannot be converted is taken away rather than played at the wrong
+        pitch. Call with loopSourceLock held.
+    */
+    void matchLoopToRate (double rate, LoopPlayer::Release release);
+
     std::array<juce::AudioParameterFloat*, LirnParameter::count> parameterList {};
 
     // The codes and values of the question in force (or of the first restore), which the
@@ -229,6 +246,12 @@ private:
     std::unique_ptr<InterInstanceLink> link;
 
     LoopPlayer loopPlayer;
+
+    // The loaded file's own samples and the rate its loop was converted for. Never touched by
+    // the audio thread: the message thread loads, a host's prepare converts again.
+    std::mutex loopSourceLock;
+    LoopSource loopSource;
+    double loopRate = 0.0;
 
     std::unique_ptr<float[]> humSample;
     std::uint64_t humLength = 0;

@@ -15,6 +15,7 @@ list (APPEND LIRN_CORE_SOURCES
 list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HumSample.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoopPlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoopSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/InterInstanceLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkConnections.cpp

@@ -1,8 +1,13 @@
 #include "engine/LoopPlayer.h"
 
+#include "engine/ProcessorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <thread>
 
 namespace
@@ -104,4 +109,91 @@ TEST (LoopPlayerConcurrency, EveryBlockPlaysOneWholeLoop)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (mixedBlocks.load(), 0);
     EXPECT_EQ (player.getNumRetired(), 0);
+}
+
+TEST (LoopPlayer, NonFiniteSamplesPlayAsSilence)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    const float values[] { std::nanf (""), inf, -inf, 1.0e30f, -1.0e30f, 0.5f, -2.0f, 1.0f };
+    const int n = (int) std::size (values);
+    juce::AudioBuffer<float> wild (2, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        wild.setSample (0, i, values[i]);
+        wild.setSample (1, i, values[n - 1 - i]);
+    }
+
+    LoopPlayer player;
+    ASSERT_TRUE (player.load (&wild, (std::uint64_t) n));
+
+    float left[64] {}, right[64] {};
+    LoopPlayer::BlockScope block (player);
+    player.render (left, right, 64);
+
+    for (int i = 0; i < 64; ++i)
+    {
+        // The loop plays from its second sample on.
+        const auto expected = [] (float x)
+        { return std::isfinite (x) ? x : 0.0f; };
+        EXPECT_EQ (left[i], expected (values[(i + 1) % n])) << i;
+        EXPECT_EQ (right[i], expected (values[n - 1 - (i + 1) % n])) << i;
+    }
+}
+
+TEST (LoopPlayer, AFileLoopIsConvertedAgainWhenTheHostChangesItsRate)
+{
+    lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
+
+    // One second of 1 kHz at 48 kHz: a whole number of periods, so the loop has no seam.
+    LoopSource source;
+    source.samples.setSize (2, 48000);
+    source.rate = 48000.0;
+
+    for (int i = 0; i < 48000; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            source.samples.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
+
+    const auto converted = source.samples;
+    ASSERT_TRUE (processor->loadAudioFile (std::move (source), converted, 48000.0));
+    ASSERT_EQ (processor->getLoopLength(), 48000u);
+
+    // The host prepares again at 96 kHz from a thread of its own, not the message thread.
+    processor->setPlayConfigDetails (2, 2, 96000.0, 512);
+    std::thread host ([&]
+                      { processor->prepareToPlay (96000.0, 512); });
+    host.join();
+
+    EXPECT_EQ (processor->getLoopLength(), 96001u);
+    // The replaced loop waits for the message thread.
+    EXPECT_EQ (processor->getNumRetiredLoops(), 1);
+    processor->releaseRetiredLoops();
+    EXPECT_EQ (processor->getNumRetiredLoops(), 0);
+
+    // One second at 96 kHz holds 1000 periods: 2000 zero crossings per side, not 4000.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    std::vector<float> left, right;
+
+    while (left.size() < 96000)
+    {
+        block.clear();
+        processor->processBlock (block, midi);
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + 512);
+        right.insert (right.end(), block.getReadPointer (1), block.getReadPointer (1) + 512);
+    }
+
+    for (const auto* side : { &left, &right })
+    {
+        int crossings = 0;
+
+        for (size_t i = 1; i < 96000; ++i)
+            crossings += ((*side)[i - 1] < 0.0f) != ((*side)[i] < 0.0f) ? 1 : 0;
+
+        EXPECT_NEAR (crossings, 2000, 3);
+    }
+
+    // Preparing again at the same rate keeps the loop as it is.
+    processor->prepareToPlay (96000.0, 512);
+    EXPECT_EQ (processor->getNumRetiredLoops(), 0);
 }

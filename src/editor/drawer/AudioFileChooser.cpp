@@ -49,7 +49,8 @@ void AudioFileChooser::fileChosen (const juce::Array<juce::URL>& results)
         return;
 
     auto& processor = host->getPlayerProcessor();
-    auto file = AudioFileLoader::load (results.getReference (0), processor.getPreparedSampleRate());
+    const auto hostRate = processor.getPreparedSampleRate();
+    auto file = AudioFileLoader::load (results.getReference (0), hostRate);
 
     // Nothing could read it: nothing changes and nothing is said.
     if (file.outcome == LoadedAudioFile::Outcome::unreadable)
@@ -68,11 +69,16 @@ void AudioFileChooser::fileChosen (const juce::Array<juce::URL>& results)
         return;
     }
 
-    const auto numSamples = static_cast<std::uint64_t> (file.samples.getNumSamples());
-    processor.loadAudioResource (&file.samples, numSamples);
+    const bool loaded = processor.loadAudioFile (std::move (file.source), file.samples, hostRate);
 
-    if (processor.getLoopLength() != numSamples && drawer != nullptr)
+    if (drawer == nullptr)
+        return;
+
+    // A file that plays only in part says so.
+    if (! loaded)
         drawer->showProblem (AudioFileLoader::getNoMemoryText());
+    else if (file.problem.isNotEmpty())
+        drawer->showProblem (file.problem);
 }
 
 std::unique_ptr<juce::FileChooser> AudioFileChooser::launchNativeChooser (const juce::String& title, const juce::String& patterns, Completion completion)

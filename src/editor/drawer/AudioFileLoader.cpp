@@ -1,102 +1,150 @@
 #include "editor/drawer/AudioFileLoader.h"
 
-#include <samplerate.h>
+#include "editor/drawer/AudioFileDecoding.h"
+#include "engine/LoopSource.h"
 
 #include <cmath>
 #include <limits>
 #include <new>
-#include <vector>
 
 namespace AudioFileLoader
 {
 namespace
 {
-constexpr auto maxSamples = static_cast<juce::int64> (std::numeric_limits<int>::max());
+using AudioFileDecoding::FlacResult;
 
-void copyFirstChannelToSecond (juce::AudioBuffer<float>& buffer)
+/** What the file's bytes hold, as far as reading them showed. */
+struct FileSamples
 {
-    buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    juce::AudioBuffer<float> samples; // two channels at the file's rate
+    int channels = 0;                 // as the file stores the count
+    juce::int64 length = 0;           // samples read, or the length that was refused
+    juce::String problem;             // why it cannot play, or that it ended early
+    bool playable = false;
+};
+
+juce::int64 maxFramesAt (double fileRate)
+{
+    const auto frames = std::floor (fileRate * maxSeconds);
+    return frames >= static_cast<double> (std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<juce::int64> (frames);
 }
 
-bool isConvertibleRatio (double ratio)
+/** The channel count as the file stores it; the reader's own may have wrapped. */
+int channelCountOf (const juce::AudioFormatReader& reader, const std::optional<AudioFileDecoding::PcmLayout>& layout)
 {
-    // The converter's own range check lets a NaN through.
-    return std::isfinite (ratio) && src_is_valid_ratio (ratio) != 0;
+    if (layout.has_value())
+        return layout->channels;
+
+    return static_cast<int> (juce::jmin (reader.numChannels, static_cast<unsigned int> (std::numeric_limits<int>::max())));
 }
 
-/** The conversion proper, from interleaved stereo frames. The input is freed as soon as
-    the converter is done with it, so no more than two copies of the audio are held at once.
-*/
-bool convertInterleaved (std::vector<float>&& input, std::size_t length, double ratio, juce::AudioBuffer<float>& result)
+juce::String describe (juce::int64 length, int channels)
 {
-    if (! isConvertibleRatio (ratio) || input.size() < length * 2)
-        return false;
+    return "Length: " + juce::String (length) + "; Ch: " + juce::String (channels);
+}
 
-    const auto outLength = static_cast<std::size_t> (ratio * static_cast<double> (length) + 1.0);
+FileSamples readFlac (juce::AudioFormatReader& reader, juce::int64 maxFrames)
+{
+    FileSamples file;
+    file.channels = static_cast<int> (reader.numChannels);
+    file.length = reader.lengthInSamples;
 
-    if (outLength > static_cast<std::size_t> (maxSamples))
-        return false;
-
-    // Zeroed, so frames the converter does not produce at the end stay silent.
-    std::vector<float> output (outLength * 2, 0.0f);
-
-    SRC_DATA data {};
-    data.data_in = input.data();
-    data.data_out = output.data();
-    data.input_frames = static_cast<long> (length);
-    data.output_frames = static_cast<long> (outLength);
-    data.src_ratio = ratio;
-    data.end_of_input = 1;
-
-    const auto error = src_simple (&data, SRC_SINC_FASTEST, 2);
-    std::vector<float>().swap (input);
-
-    if (error != 0)
-        return false;
-
-    // All outLength frames are handed over, not only those the converter reports.
-    juce::AudioBuffer<float> converted (2, static_cast<int> (outLength));
-    auto* outLeft = converted.getWritePointer (0);
-    auto* outRight = converted.getWritePointer (1);
-
-    for (std::size_t i = 0; i < outLength; ++i)
+    if (reader.input == nullptr)
     {
-        outLeft[i] = output[2 * i];
-        outRight[i] = output[2 * i + 1];
+        file.problem = getUndecodableText();
+        return file;
     }
 
-    result = std::move (converted);
-    return true;
+    auto flac = AudioFileDecoding::decodeFlac (*reader.input, maxFrames);
+    file.channels = flac.channels > 0 ? flac.channels : file.channels;
+
+    switch (flac.status)
+    {
+        case FlacResult::Status::tooLong:
+            file.length = static_cast<juce::int64> (flac.announcedLength);
+            file.problem = getTooLongText();
+            return file;
+        case FlacResult::Status::undecodable:
+            file.problem = getUndecodableText();
+            return file;
+        case FlacResult::Status::endedEarly:
+            file.problem = getEndedEarlyText();
+            break;
+        case FlacResult::Status::complete:
+            break;
+    }
+
+    file.length = flac.samples.getNumSamples();
+    file.samples = std::move (flac.samples);
+    file.playable = file.length > 0;
+    return file;
 }
 
-/** Reads the first one or two channels of the whole file as interleaved stereo frames, a
-    block at a time, so no second planar copy of the file is held.
+/** Reads a file whose reader gives what its bytes hold: the announced length of a WAV or AIFF
+    file is first cut to what its data can hold; that of any other format is trusted only up to
+    the limit.
 */
-bool readInterleaved (juce::AudioFormatReader& reader, int channelsToRead, int numSamples, std::vector<float>& frames)
+FileSamples readWithReader (juce::AudioFormatReader& reader, const std::optional<AudioFileDecoding::PcmLayout>& layout, juce::int64 maxFrames)
 {
-    constexpr int blockSize = 32768;
-    juce::AudioBuffer<float> block (2, blockSize);
-    frames.assign (static_cast<std::size_t> (numSamples) * 2, 0.0f);
+    FileSamples file;
+    file.channels = channelCountOf (reader, layout);
+    file.length = reader.lengthInSamples;
+    bool endedEarly = false;
 
-    for (int start = 0; start < numSamples; start += blockSize)
+    if (layout.has_value())
     {
-        const int n = juce::jmin (blockSize, numSamples - start);
+        const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
 
-        if (! reader.read (block.getArrayOfWritePointers(), channelsToRead, start, n))
-            return false;
-
-        const auto* left = block.getReadPointer (0);
-        const auto* right = block.getReadPointer (channelsToRead > 1 ? 1 : 0);
-        auto* out = frames.data() + static_cast<std::size_t> (start) * 2;
-
-        for (int i = 0; i < n; ++i)
+        // A count the reader took for another (a 16-bit field read as signed) cannot be read.
+        if (static_cast<juce::int64> (reader.numChannels) != layout->channels || bytesPerFrame <= 0)
         {
-            out[2 * i] = left[i];
-            out[2 * i + 1] = right[i];
+            file.problem = getUndecodableText();
+            return file;
+        }
+
+        const auto total = reader.input->getTotalLength();
+
+        if (total >= 0)
+        {
+            const auto held = layout->dataStart < 0 ? 0 : juce::jmax (juce::int64 (0), total - layout->dataStart) / bytesPerFrame;
+
+            if (held < file.length)
+            {
+                file.length = held;
+                endedEarly = true;
+            }
         }
     }
 
-    return true;
+    if (file.length <= 0 || file.channels < 1)
+    {
+        file.length = juce::jmax (juce::int64 (0), file.length);
+        file.problem = endedEarly ? getEndedEarlyText() : getNoAudioText();
+        return file;
+    }
+
+    if (file.length > maxFrames)
+    {
+        file.problem = getTooLongText();
+        return file;
+    }
+
+    const auto numSamples = static_cast<int> (file.length);
+    juce::AudioBuffer<float> read (2, numSamples);
+
+    if (! reader.read (read.getArrayOfWritePointers(), juce::jmin (file.channels, 2), 0, numSamples))
+    {
+        file.problem = getReadFailedText();
+        return file;
+    }
+
+    if (file.channels == 1)
+        read.copyFrom (1, 0, read, 0, 0, numSamples);
+
+    file.samples = std::move (read);
+    file.problem = endedEarly ? getEndedEarlyText() : juce::String();
+    file.playable = true;
+    return file;
 }
 } // namespace
 
@@ -105,6 +153,8 @@ juce::String getNoAudioText() { return TRANS ("The file holds no audio."); }
 juce::String getTooLongText() { return TRANS ("The file is too long to play."); }
 juce::String getReadFailedText() { return TRANS ("The file could not be read."); }
 juce::String getNoMemoryText() { return TRANS ("Not enough memory to play the file."); }
+juce::String getEndedEarlyText() { return TRANS ("The file ended early."); }
+juce::String getUndecodableText() { return TRANS ("The file could not be decoded."); }
 
 juce::String getDisplayName (const juce::URL& url)
 {
@@ -144,22 +194,7 @@ std::unique_ptr<juce::AudioFormatReader> createReader (const juce::URL& url)
 
 bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioBuffer<float>& result)
 {
-    if (source.getNumChannels() < 1 || ! isConvertibleRatio (ratio))
-        return false;
-
-    const auto length = static_cast<std::size_t> (source.getNumSamples());
-    const auto* left = source.getReadPointer (0);
-    const auto* right = source.getReadPointer (source.getNumChannels() > 1 ? 1 : 0);
-
-    std::vector<float> input (length * 2);
-
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        input[2 * i] = left[i];
-        input[2 * i + 1] = right[i];
-    }
-
-    return convertInterleaved (std::move (input), length, ratio, result);
+    return LoopConversion::convert (source, ratio, result);
 }
 
 LoadedAudioFile load (const juce::URL& url, double hostRate)
@@ -170,36 +205,19 @@ LoadedAudioFile load (const juce::URL& url, double hostRate)
     if (reader == nullptr)
         return file;
 
-    const auto length = reader->lengthInSamples;
-    const auto fileChannels = static_cast<int> (reader->numChannels);
     const auto fileRate = reader->sampleRate;
+    const auto ratio = hostRate / fileRate;
+    const bool isFlac = reader->getFormatName() == juce::FlacAudioFormat().getFormatName();
+    const auto layout = (isFlac || reader->input == nullptr) ? std::nullopt : AudioFileDecoding::probePcmLayout (*reader->input);
 
     file.outcome = LoadedAudioFile::Outcome::failed;
     file.fileName = getDisplayName (url);
-    file.info = "Length: " + juce::String (length) + "; Ch: " + juce::String (fileChannels);
-
-    // An empty file would replace the playing loop with nothing.
-    if (length <= 0 || fileChannels < 1)
-    {
-        file.problem = getNoAudioText();
-        return file;
-    }
-
-    if (length > maxSamples)
-    {
-        file.problem = getTooLongText();
-        return file;
-    }
-
-    const auto numSamples = static_cast<int> (length);
-    const auto channelsToRead = juce::jmin (fileChannels, 2);
-    const bool sameRate = hostRate == fileRate;
-    const auto ratio = hostRate / fileRate;
+    file.info = describe (reader->lengthInSamples, channelCountOf (*reader, layout));
 
     // Checked before the read, so a file that cannot be converted is not read for nothing. A
     // host that has not given a rate yet has 0: playing the file unconverted there, or later at
     // another rate, would be at the wrong pitch.
-    if (! (hostRate >= 1.0 && fileRate > 0.0) || ! (sameRate || isConvertibleRatio (ratio)))
+    if (! (hostRate >= 1.0 && fileRate > 0.0) || ! (hostRate == fileRate || LoopConversion::isConvertibleRatio (ratio)))
     {
         file.problem = getConversionFailedText();
         return file;
@@ -207,42 +225,32 @@ LoadedAudioFile load (const juce::URL& url, double hostRate)
 
     try
     {
-        if (sameRate)
+        const auto maxFrames = maxFramesAt (fileRate);
+        auto read = isFlac ? readFlac (*reader, maxFrames) : readWithReader (*reader, layout, maxFrames);
+        reader.reset();
+
+        file.info = describe (read.length, read.channels);
+        file.problem = read.problem;
+
+        if (! read.playable)
+            return file;
+
+        for (int ch = 0; ch < 2; ++ch)
+            LoopConversion::makePlayable (read.samples.getWritePointer (ch), read.samples.getNumSamples());
+
+        file.source.samples = std::move (read.samples);
+        file.source.rate = fileRate;
+
+        if (! LoopConversion::convertTo (file.source, hostRate, file.samples))
         {
-            juce::AudioBuffer<float> read (2, numSamples);
-
-            if (! reader->read (read.getArrayOfWritePointers(), channelsToRead, 0, numSamples))
-            {
-                file.problem = getReadFailedText();
-                return file;
-            }
-
-            if (channelsToRead == 1)
-                copyFirstChannelToSecond (read);
-
-            file.samples = std::move (read);
-        }
-        else
-        {
-            std::vector<float> frames;
-
-            if (! readInterleaved (*reader, channelsToRead, numSamples, frames))
-            {
-                file.problem = getReadFailedText();
-                return file;
-            }
-
-            reader.reset();
-
-            if (! convertInterleaved (std::move (frames), static_cast<std::size_t> (numSamples), ratio, file.samples))
-            {
-                file.problem = getConversionFailedText();
-                return file;
-            }
+            file.source = {};
+            file.problem = getConversionFailedText();
+            return file;
         }
     }
     catch (const std::bad_alloc&)
     {
+        file.source = {};
         file.samples = {};
         file.problem = getNoMemoryText();
         return file;

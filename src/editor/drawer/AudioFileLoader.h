@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LoopSource.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -11,12 +13,13 @@ struct LoadedAudioFile
     {
         unreadable, // no format reads it: nothing to show and nothing to load
         failed,     // read, but it cannot be played here; `problem` says why
-        ready       // `samples` holds the loop
+        ready       // `samples` holds the loop; `problem`, if any, says what is missing
     };
 
     Outcome outcome = Outcome::unreadable;
 
-    // Set whenever a reader was found, from the reader, before any conversion.
+    // Set whenever a reader was found: the name, and the length and channel count that the
+    // file's data holds (not merely what its header announces).
     juce::String fileName;
     juce::String info;
 
@@ -24,14 +27,24 @@ struct LoadedAudioFile
 
     // Two channels at the host's rate (a mono file's channel on both sides).
     juce::AudioBuffer<float> samples;
+
+    // The same at the file's own rate, to convert again when the host's rate changes.
+    LoopSource source;
 };
 
 /** Reads a chosen audio file with the basic formats (WAV, AIFF, FLAC, Ogg Vorbis; MP3 only
     where this build of the framework has a reader for it) and converts it to the host's rate
     with libsamplerate. Message thread; it blocks while it reads and converts.
+
+    A header's length is never trusted alone: a WAV or AIFF file gives no more samples than its
+    data bytes hold, a FLAC stream no more than it decodes, and none more than maxSeconds. The
+    samples are made playable (finite, within full scale) before they are converted.
 */
 namespace AudioFileLoader
 {
+/** The longest file the drawer plays. */
+constexpr double maxSeconds = 10.0 * 60.0;
+
 /** Reads the whole file behind the address and converts it to hostRate. */
 LoadedAudioFile load (const juce::URL& url, double hostRate);
 
@@ -57,4 +70,6 @@ juce::String getNoAudioText();
 juce::String getTooLongText();
 juce::String getReadFailedText();
 juce::String getNoMemoryText();
+juce::String getEndedEarlyText();
+juce::String getUndecodableText();
 } // namespace AudioFileLoader

@@ -5,6 +5,9 @@
 #include "engine/link/LinkTestSupport.h"
 
 #include <atomic>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <thread>
 
 using lirntest::Codec;
@@ -326,4 +329,89 @@ TEST (AudioFileChooser, TheFrameworksChooserStaysPendingUntilItCloses)
                                       { return ! real.isPending(); }));
     EXPECT_EQ (processor->getLoopLength(), 0u);
     EXPECT_TRUE (real.open());
+}
+
+TEST (AudioFileChooser, NonFiniteAndHugeSamplesPlayFiniteAndWithinFullScale)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    const float pattern[] { std::nanf (""), 0.5f, 1.0e30f, -1.0e30f, inf, -inf, -0.25f, 1.5f };
+    std::vector<float> frames;
+
+    for (int i = 0; i < 1000; ++i)
+        frames.push_back (pattern[(size_t) i % std::size (pattern)]);
+
+    for (const auto fileRate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (fileRate);
+        lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
+        lirntest::DrawerHost host (*processor);
+        lirntest::ScopedAudioFolder folder;
+        const auto file = folder.file ("wild.wav");
+        const auto bytes = lirntest::rawWav (3, 2, 32, fileRate, (juce::uint32) (frames.size() * 4), frames.data(), frames.size() * 4);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        host.chooser.fileChosen ({ juce::URL (file) });
+        ASSERT_GT (processor->getLoopLength(), 0u);
+
+        const auto played = lirntest::play (*processor, 4096);
+        float peak = 0.0f;
+        int nonFinite = 0;
+
+        for (const auto* side : { &played.left, &played.right })
+        {
+            for (auto x : *side)
+            {
+                nonFinite += std::isfinite (x) ? 0 : 1;
+                peak = std::isfinite (x) ? std::max (peak, std::abs (x)) : peak;
+            }
+        }
+
+        EXPECT_EQ (nonFinite, 0);
+        // Full scale, with a little room for the converter's ringing between clipped samples.
+        EXPECT_LE (peak, fileRate == 48000.0 ? 1.0f : 1.25f);
+        EXPECT_GT (peak, 0.2f);
+    }
+}
+
+TEST (AudioFileChooser, ADamagedFileSaysSoInTheInfoLine)
+{
+    lirntest::ScopedAudioFolder folder;
+    const auto source = lirntest::sixteenBitNoise (2, 20000, 4);
+    const auto whole = folder.file ("whole.flac");
+    ASSERT_TRUE (lirntest::writeAudioFile (whole, Codec::flac, source, 48000.0, 16));
+
+    juce::MemoryBlock flac;
+    ASSERT_TRUE (whole.loadFileAsData (flac));
+    static_cast<juce::uint8*> (flac.getData())[flac.getSize() / 2] ^= 0x10;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        juce::String info;
+        std::uint64_t loopLength; // 0: the loop before stays
+    };
+
+    const Case cases[] {
+        // 500 of the 20 000 16-bit stereo frames its header announces.
+        { "cut.wav", lirntest::rawWav (1, 2, 16, 48000.0, 80000, std::vector<char> (2000, 9).data(), 2000), AudioFileLoader::getEndedEarlyText(), 500 },
+        { "flipped.flac", flac, AudioFileLoader::getUndecodableText(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
+        lirntest::DrawerHost host (*processor);
+        auto before = lirntest::sixteenBitNoise (2, 300, 1);
+        processor->loadAudioResource (&before, 300);
+
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        host.chooser.fileChosen ({ juce::URL (file) });
+
+        EXPECT_EQ (host.drawer->fileNameLabel.getText(), c.name);
+        EXPECT_EQ (host.drawer->fileInfoLabel.getText(), c.info);
+        EXPECT_EQ (processor->getLoopLength(), c.loopLength > 0 ? c.loopLength : 300u);
+    }
 }

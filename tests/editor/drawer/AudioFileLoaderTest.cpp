@@ -2,6 +2,12 @@
 
 #include "editor/drawer/AudioFileLoader.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
 using lirntest::Codec;
 
 namespace
@@ -305,4 +311,267 @@ TEST (AudioFileLoader, TheChooserOffersWhatTheLoaderReads)
 
     for (const auto& pattern : patterns)
         EXPECT_NE (formats.findFormatForFileExtension (pattern.fromFirstOccurrenceOf ("*", false, false)), nullptr) << pattern;
+}
+
+namespace
+{
+/** A WAV header announcing announcedBytes of data, followed by dataBytes bytes of a ramp. */
+juce::MemoryBlock wavWithAnnouncedLength (int channels, int bits, double rate, juce::uint32 announcedBytes, int dataBytes)
+{
+    std::vector<juce::uint8> data ((size_t) dataBytes);
+
+    for (int i = 0; i < dataBytes; ++i)
+        data[(size_t) i] = (juce::uint8) (i * 7);
+
+    return lirntest::rawWav (1, channels, bits, rate, announcedBytes, data.data(), data.size());
+}
+
+/** Offset of a FLAC stream's STREAMINFO total-samples field (36 bits, from its low nibble). */
+constexpr size_t flacTotalSamplesAt = 4 + 4 + 13;
+
+void setFlacTotalSamples (juce::MemoryBlock& flac, juce::uint64 total)
+{
+    auto* d = static_cast<juce::uint8*> (flac.getData());
+    d[flacTotalSamplesAt] = (juce::uint8) ((d[flacTotalSamplesAt] & 0xf0) | ((total >> 32) & 0x0f));
+
+    for (int i = 0; i < 4; ++i)
+        d[flacTotalSamplesAt + 1 + (size_t) i] = (juce::uint8) (total >> (24 - 8 * i));
+}
+
+juce::MemoryBlock encodedFile (Codec codec, const juce::AudioBuffer<float>& samples, double rate, int bits, const juce::File& scratch)
+{
+    juce::MemoryBlock data;
+
+    if (lirntest::writeAudioFile (scratch, codec, samples, rate, bits))
+        scratch.loadFileAsData (data);
+
+    return data;
+}
+
+/** What a load in a child process gave, whose address space is capped so that a load that
+    tried to hold gigabytes fails there instead of taking the machine's memory.
+*/
+struct CappedLoad
+{
+    bool finished = false;
+    int outcome = -1;
+    int samples = -1, sourceSamples = -1;
+    char info[128] {}, problem[128] {};
+};
+
+CappedLoad loadWithMemoryCap (const juce::File& file, double hostRate, juce::int64 capBytes)
+{
+    int fds[2];
+
+    if (pipe (fds) != 0)
+        return {};
+
+    const auto child = fork();
+
+    if (child == 0)
+    {
+        close (fds[0]);
+        CappedLoad report;
+        juce::int64 mapped = 0;
+
+        // Allow what the process holds already plus the cap.
+        juce::StringArray status;
+        juce::File ("/proc/self/status").readLines (status);
+
+        for (const auto& line : status)
+            if (line.startsWith ("VmSize:"))
+                mapped = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+
+                // A sanitizer maps its own memory as it goes; there the buffer sizes alone show the bound.
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+        rlimit limit { (rlim_t) (mapped + capBytes), (rlim_t) (mapped + capBytes) };
+        setrlimit (RLIMIT_AS, &limit);
+#else
+        juce::ignoreUnused (mapped, capBytes);
+#endif
+
+        const auto loaded = AudioFileLoader::load (juce::URL (file), hostRate);
+        report.finished = true;
+        report.outcome = (int) loaded.outcome;
+        report.samples = loaded.samples.getNumSamples();
+        report.sourceSamples = loaded.source.samples.getNumSamples();
+        loaded.info.copyToUTF8 (report.info, sizeof (report.info));
+        loaded.problem.copyToUTF8 (report.problem, sizeof (report.problem));
+        const auto written = write (fds[1], &report, sizeof (report));
+        _exit (written == (ssize_t) sizeof (report) ? 0 : 1);
+    }
+
+    close (fds[1]);
+    CappedLoad report;
+    size_t got = 0;
+
+    while (child > 0 && got < sizeof (report))
+    {
+        const auto n = read (fds[0], reinterpret_cast<char*> (&report) + got, sizeof (report) - got);
+
+        if (n <= 0)
+            break;
+
+        got += (size_t) n;
+    }
+
+    close (fds[0]);
+    int status = 0;
+
+    if (child > 0)
+        waitpid (child, &status, 0);
+
+    return got == sizeof (report) ? report : CappedLoad {};
+}
+} // namespace
+
+TEST (AudioFileLoader, AnnouncedLengthsAreBoundedByWhatTheFileHolds)
+{
+    lirntest::ScopedAudioFolder folder;
+    const auto scratch = folder.file ("scratch.flac");
+
+    // A real FLAC of 4096 stereo samples whose STREAMINFO announces nearly 2^31.
+    auto lyingFlac = encodedFile (Codec::flac, lirntest::sixteenBitNoise (2, 4096, 5), 44100.0, 16, scratch);
+    ASSERT_GT (lyingFlac.getSize(), flacTotalSamplesAt + 5);
+    setFlacTotalSamples (lyingFlac, 0x7fff0000);
+
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        juce::MemoryBlock bytes;
+        int realLength, channels;
+    };
+
+    const Case cases[] {
+        // 244 bytes: 50 stereo frames behind a header announcing 2 GB of them.
+        { "16-bit stereo announcing 2 GB", "huge.wav", wavWithAnnouncedLength (2, 16, 44100.0, 0x80000000u, 200), 50, 2 },
+        { "8-bit mono announcing 2^31 frames", "huge8.wav", wavWithAnnouncedLength (1, 8, 44100.0, 0x80000000u, 300), 300, 1 },
+        { "FLAC announcing nearly 2^31 samples", "huge.flac", lyingFlac, 4096, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        for (const auto hostRate : { 44100.0, 48000.0 })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (hostRate));
+            // Far below what the announced lengths would take, far above what the files hold.
+            const auto loaded = loadWithMemoryCap (file, hostRate, 256 * 1024 * 1024);
+
+            ASSERT_TRUE (loaded.finished);
+            EXPECT_EQ (loaded.outcome, (int) LoadedAudioFile::Outcome::ready) << loaded.problem;
+            EXPECT_EQ (juce::String (loaded.problem), AudioFileLoader::getEndedEarlyText());
+            EXPECT_EQ (juce::String (loaded.info), "Length: " + juce::String (c.realLength) + "; Ch: " + juce::String (c.channels));
+            EXPECT_EQ (loaded.sourceSamples, c.realLength);
+            EXPECT_EQ (loaded.samples, (int) (hostRate / 44100.0 * c.realLength + (hostRate == 44100.0 ? 0.0 : 1.0)));
+        }
+    }
+}
+
+TEST (AudioFileLoader, AFileLongerThanTheDrawerPlaysIsRefused)
+{
+    lirntest::ScopedAudioFolder folder;
+    // At 1 kHz, one sample more than the longest loop; 8-bit mono keeps the files small.
+    const auto length = (int) (1000.0 * AudioFileLoader::maxSeconds) + 1;
+    juce::AudioBuffer<float> quiet (1, length);
+    quiet.clear();
+
+    auto announcingLess = encodedFile (Codec::flac, quiet, 1000.0, 16, folder.file ("scratch.flac"));
+    ASSERT_GT (announcingLess.getSize(), flacTotalSamplesAt + 5);
+    setFlacTotalSamples (announcingLess, 1000);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case cases[] {
+        { "long.wav", encodedFile (Codec::wav, quiet, 1000.0, 8, folder.file ("scratch.wav")) },
+        { "long.flac", encodedFile (Codec::flac, quiet, 1000.0, 16, folder.file ("scratch.flac")) },
+        { "announcing-less.flac", announcingLess },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        const auto loaded = AudioFileLoader::load (juce::URL (file), 48000.0);
+
+        EXPECT_EQ (loaded.outcome, LoadedAudioFile::Outcome::failed);
+        EXPECT_EQ (loaded.problem, AudioFileLoader::getTooLongText());
+        EXPECT_EQ (loaded.samples.getNumSamples(), 0);
+        EXPECT_EQ (loaded.source.samples.getNumSamples(), 0);
+    }
+}
+
+TEST (AudioFileLoader, DamagedFilesSayWhatIsWrongAndPlayOnlyWhatTheyHold)
+{
+    lirntest::ScopedAudioFolder folder;
+    const auto source = lirntest::sixteenBitNoise (2, 20000, 21);
+
+    const auto wav = encodedFile (Codec::wav, source, 48000.0, 16, folder.file ("scratch.wav"));
+    const auto aiff = encodedFile (Codec::aiff, source, 48000.0, 16, folder.file ("scratch.aiff"));
+    const auto flac = encodedFile (Codec::flac, source, 48000.0, 16, folder.file ("scratch.flac"));
+    ASSERT_TRUE (wav.getSize() > 1000 && aiff.getSize() > 1000 && flac.getSize() > 1000);
+
+    const auto cut = [] (const juce::MemoryBlock& b, size_t size)
+    { return juce::MemoryBlock (b.getData(), size); };
+
+    auto flipped = flac;
+    static_cast<juce::uint8*> (flipped.getData())[flipped.getSize() / 2] ^= 0x10;
+
+    const std::int16_t twoFrames[4] { 1000, -1000, 2000, -2000 };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        LoadedAudioFile::Outcome outcome;
+        juce::String problem;
+        juce::String channels; // the end of the info line
+        int maxLength;         // samples a loaded file may have (all from the source)
+    };
+
+    const auto early = AudioFileLoader::getEndedEarlyText();
+    const auto undecodable = AudioFileLoader::getUndecodableText();
+    using Outcome = LoadedAudioFile::Outcome;
+
+    const Case cases[] {
+        { "short.aiff", cut (aiff, 30), Outcome::failed, early, "Ch: 2", 0 },
+        { "half.wav", cut (wav, 44 + 40000), Outcome::ready, early, "Ch: 2", 10000 },
+        { "half.aiff", cut (aiff, aiff.getSize() - 40000), Outcome::ready, early, "Ch: 2", 10000 },
+        { "half.flac", cut (flac, flac.getSize() / 2), Outcome::ready, early, "Ch: 2", 10000 },
+        { "flipped.flac", flipped, Outcome::failed, undecodable, "Ch: 2", 0 },
+        { "many.wav", lirntest::rawWav (1, 65535, 16, 48000.0, sizeof (twoFrames), twoFrames, sizeof (twoFrames)), Outcome::failed, undecodable, "Ch: 65535", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        const auto loaded = AudioFileLoader::load (juce::URL (file), 48000.0);
+
+        EXPECT_EQ (loaded.outcome, c.outcome);
+        EXPECT_EQ (loaded.problem, c.problem);
+        EXPECT_TRUE (loaded.info.endsWith ("; " + c.channels)) << loaded.info;
+
+        const auto length = loaded.samples.getNumSamples();
+        EXPECT_LE (length, c.maxLength);
+
+        if (c.outcome == Outcome::ready)
+        {
+            EXPECT_GT (length, 0);
+            EXPECT_EQ (loaded.info, "Length: " + juce::String (length) + "; " + c.channels);
+            expectSameSamples (loaded.samples.getReadPointer (0), source.getReadPointer (0), length, "left");
+            expectSameSamples (loaded.samples.getReadPointer (1), source.getReadPointer (1), length, "right");
+        }
+    }
 }

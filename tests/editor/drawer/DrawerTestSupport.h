@@ -117,6 +117,29 @@ inline bool writeAudioFile (const juce::File& file, Codec codec, const juce::Aud
     return writer->write (pointers.data(), length);
 }
 
+/** A canonical 44-byte WAV header (format tag 1 for integers, 3 for floats) whose data chunk
+    announces announcedBytes, followed by the data bytes actually given.
+*/
+inline juce::MemoryBlock rawWav (int formatTag, int channels, int bits, double rate, juce::uint32 announcedBytes, const void* data, size_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto frameBytes = (juce::uint32) (channels * bits / 8);
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (announcedBytes + 36));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatTag);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) ((juce::uint32) rate * frameBytes));
+    out.writeShort ((short) frameBytes);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) announcedBytes);
+    out.write (data, dataBytes);
+    return out.getMemoryBlock();
+}
+
 /** A sine per channel: channel c has amplitude amplitudes[c]. */
 inline juce::AudioBuffer<float> sines (int length, double frequency, double rate, std::initializer_list<float> amplitudes)
 {
