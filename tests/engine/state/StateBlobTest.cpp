@@ -402,3 +402,47 @@ TEST (StateBlob, ExactValuesSurviveASaveAndRestore)
     ASSERT_TRUE (read (blobOf (s), again));
     EXPECT_EQ (createStateXml (again)->toString(), createStateXml (s)->toString());
 }
+
+TEST (StateBlob, SchemeAndOptionIdsStayInTheirBlocks)
+{
+    // Ids that no table has but that lie in their block pass as they are; ids beyond it read
+    // as the block's nearer end, so that no position counted from a block's first id overflows.
+    struct Case
+    {
+        const char* attribute;
+        const char* text;
+        int QuizState::*field;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "delayScheme", "-99999999999", &QuizState::delayScheme, 1000 },
+        { "gainScheme", "99999999999", &QuizState::gainScheme, 1999 },
+        { "bitScheme", "-2147483648", &QuizState::bitScheme, 1000 },
+        { "coreScheme", "0", &QuizState::coreScheme, 1000 },
+        { "eqScheme", "1009", &QuizState::eqScheme, 1009 },
+        { "distortionScheme", "1500", &QuizState::distortionScheme, 1500 },
+        { "dynamicsScheme", "1003", &QuizState::dynamicsScheme, 1003 },
+        { "delayOption2", "1001", &QuizState::delayOption2, 2000 },
+        { "eqOption2", "2147483647", &QuizState::eqOption2, 2999 },
+        { "eqOption3", "-5", &QuizState::eqOption3, 3000 },
+        { "eqOption4", "99999999999", &QuizState::eqOption4, 4999 },
+        { "dynamicsOption3", "3004", &QuizState::dynamicsOption3, 3004 },
+        { "dynamicsOption4", "-99999999999", &QuizState::dynamicsOption4, 4000 },
+        { "fxOption2", "-1", &QuizState::fxOption2, 2000 },
+        { "bitOption2", "abc", &QuizState::bitOption2, 2000 }, // no number reads 0
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = std::string ("<LIRNPLUGINSETTINGS ") + c.attribute + "=\"" + c.text + "\"/>";
+        PluginStateData s;
+        ASSERT_TRUE (read (wrap (text), s)) << text;
+        EXPECT_EQ (s.quiz.*(c.field), c.expected) << text;
+    }
+
+    // fxScheme is never read, whatever the blob holds.
+    PluginStateData s;
+    ASSERT_TRUE (read (wrap ("<LIRNPLUGINSETTINGS fxScheme=\"-99999999999\"/>"), s));
+    EXPECT_EQ (s.quiz.fxScheme, 1001);
+}
