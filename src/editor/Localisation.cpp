@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -371,7 +372,7 @@ juce::MemoryBlock extractCollectionFace (const void* collection, size_t size, in
     return font;
 }
 
-juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language)
+static juce::Typeface::Ptr loadCollectionTypefaceFor (const juce::String& language)
 {
     for (const auto& family : familiesFor (language))
         for (const auto& face : collectionFaces())
@@ -387,5 +388,18 @@ juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language)
             }
 
     return {};
+}
+
+juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language)
+{
+    // A face is read once per process (some megabytes); every later window shares it. Windows
+    // are built on the message thread only.
+    static std::map<juce::String, juce::Typeface::Ptr> loaded;
+    if (const auto known = loaded.find (language); known != loaded.end())
+        return known->second;
+
+    auto& typeface = loaded[language];
+    typeface = loadCollectionTypefaceFor (language);
+    return typeface;
 }
 } // namespace Localisation

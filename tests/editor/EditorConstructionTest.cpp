@@ -5,7 +5,9 @@
 #include "engine/state/StateBlob.h"
 #include "tabs/QuizTab.h"
 
+#include <array>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -503,4 +505,87 @@ TEST (EditorConstruction, SchemesAndOptionsFromAHostileStateStayInTheirBlocks)
             f.close();
         }
     }
+}
+
+TEST (EditorTranslations, AFaceOfAFontCollectionBecomesAStandaloneFont)
+{
+    // A collection of two faces made here: face 0 has one table "AAAA", face 1 the tables
+    // "BBBB" (5 bytes) and "name" (4 bytes), which face 0 shares.
+    std::vector<std::uint8_t> ttc;
+    const auto put32 = [&ttc] (std::uint32_t v)
+    { for (int shift = 24; shift >= 0; shift -= 8) ttc.push_back ((std::uint8_t) (v >> shift)); };
+    const auto put16 = [&ttc] (std::uint16_t v)
+    { ttc.push_back ((std::uint8_t) (v >> 8)); ttc.push_back ((std::uint8_t) v); };
+    const auto directory = [&] (const std::vector<std::array<std::uint32_t, 4>>& records)
+    {
+        put32 (0x00010000);
+        put16 ((std::uint16_t) records.size());
+        put16 (0), put16 (0), put16 (0);
+        for (const auto& r : records)
+            for (auto v : r)
+                put32 (v);
+    };
+
+    put32 (0x74746366), put32 (0x00010000), put32 (2), put32 (20), put32 (20 + 28);
+    directory ({ { 0x41414141, 11, 92, 4 } });                            // at 20, 28 bytes
+    directory ({ { 0x42424242, 22, 96, 5 }, { 0x6E616D65, 33, 92, 4 } }); // at 48, 44 bytes
+    for (std::uint8_t b : { 1, 2, 3, 4, 5, 6, 7, 8, 9 })                  // tables at 92
+        ttc.push_back (b);
+
+    const auto font = Localisation::extractCollectionFace (ttc.data(), ttc.size(), 1);
+    const std::vector<std::uint8_t> expected {
+        0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, // the face's own header
+        'B',
+        'B',
+        'B',
+        'B',
+        0,
+        0,
+        0,
+        22,
+        0,
+        0,
+        0,
+        44,
+        0,
+        0,
+        0,
+        5, // offsets now count from the font
+        'n',
+        'a',
+        'm',
+        'e',
+        0,
+        0,
+        0,
+        33,
+        0,
+        0,
+        0,
+        52,
+        0,
+        0,
+        0,
+        4,
+        5,
+        6,
+        7,
+        8,
+        9,
+        0,
+        0,
+        0, // "BBBB", padded to four bytes
+        1,
+        2,
+        3,
+        4, // "name"
+    };
+    EXPECT_EQ (std::vector<std::uint8_t> ((const std::uint8_t*) font.getData(), (const std::uint8_t*) font.getData() + font.getSize()), expected);
+
+    // No such face, a table beyond the data, or no collection at all: nothing.
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size(), 2).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size(), -1).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size() - 1, 1).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data() + 4, ttc.size() - 4, 0).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (nullptr, 0, 0).isEmpty());
 }
