@@ -212,12 +212,6 @@ juce::StringArray familiesFor (const juce::String& language)
     return {};
 }
 
-juce::Typeface::Ptr& collectionTypefaceInUse()
-{
-    static juce::Typeface::Ptr typeface;
-    return typeface;
-}
-
 juce::String fromEnvironment()
 {
     // The order in which the C library itself looks for the language of messages.
@@ -292,7 +286,6 @@ bool install (const juce::String& language)
         else if (const auto face = findCollectionTypefaceFor (language))
         {
             look.setDefaultSansSerifTypeface (face);
-            collectionTypefaceInUse() = face;
             typefaceInUse() = face->getName();
         }
     }
@@ -314,7 +307,6 @@ void clear()
     {
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ({});
         typefaceInUse() = {};
-        collectionTypefaceInUse() = nullptr;
     }
 }
 
@@ -327,11 +319,6 @@ juce::String findTypefaceFor (const juce::String& language)
             return name;
 
     return {};
-}
-
-juce::Typeface::Ptr getCollectionTypefaceInUse()
-{
-    return collectionTypefaceInUse();
 }
 
 juce::MemoryBlock extractCollectionFace (const void* collection, size_t size, int index)

@@ -52,9 +52,6 @@ juce::String findTypefaceFor (const juce::String& language);
 */
 juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language);
 
-/** The collection typeface that the last Japanese or Korean translation put in force, or nullptr. */
-juce::Typeface::Ptr getCollectionTypefaceInUse();
-
 /** One face of a font collection (the bytes of a .ttc file) as a standalone OpenType font: its
     table directory followed by the tables it names. Empty when index names no face or the data
     is not a well-formed collection.
