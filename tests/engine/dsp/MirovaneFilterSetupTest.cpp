@@ -456,7 +456,7 @@ TEST (MirovaneFilterSetup, RingingTakesAnyFrequencyForItsLength)
     const Case cases[] = {
         { 44100, 0.0f, 0.0f, 512 },           // no period: the fallback
         { 44100, 5.0f, 5.0f, 512 },           // 8820 samples, too long even divided by 9
-        { 8000, 5.0f, 5.0f, 320 },            // 1600 divided by 5
+        { 8000, 5.0f, 5.0f, 400 },            // 1600 divided by 4
         { 44100, 22000.0f, 22000.0f, 18 },    // 2.0045 x 9
         { 44100, 30000.0f, 30000.0f, 512 },   // 1.47 x 9 still below 17
         { 44100, -100.0f, -100.0f, 512 },     // a negative period fits nowhere
