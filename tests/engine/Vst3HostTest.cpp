@@ -242,6 +242,16 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
         return xml == nullptr ? -2 : xml->getIntAttribute ("ExactOption1Code", -1);
     };
 
+    // A restore has reached the message thread once a save carries the A/B code it loaded: a
+    // save while the restore is still on its way writes the state as it was given.
+    const auto restoreTaken = [] (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto xml = pluginStateOf (state);
+        return xml != nullptr && xml->hasAttribute ("ExactABMode");
+    };
+
     const auto waitFor = [] (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 400 && ! condition(); ++i)
@@ -253,7 +263,7 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     ASSERT_NE (first, nullptr);
     first->setStateInformation (blob.getData(), (int) blob.getSize());
     ASSERT_TRUE (waitFor ([&]
-                          { return savedExactCode (*first) == 2; }))
+                          { return restoreTaken (*first) && savedExactCode (*first) == 2; }))
         << savedExactCode (*first);
 
     // The host moves Option1 to code 5.
@@ -271,7 +281,7 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     // the restore, it saves the state it was given, nothing added or changed: the host's code
     // in Option1 and the exact code beside it, as a host that compares states expects.
     EXPECT_TRUE (waitFor ([&]
-                          { return savedExactCode (*second) == 2; }))
+                          { return restoreTaken (*second) && savedExactCode (*second) == 2; }))
         << savedExactCode (*second);
 
     juce::MemoryBlock again;
