@@ -11,7 +11,7 @@ LIRN_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     xvfb xauth twm xfonts-base fonts-noto-cjk imagemagick xdotool x11-utils
     clang libclang-rt-14-dev clang-format
-    python3 openssl
+    python3 openssl locales
 )
 
 lirn_install_packages()
@@ -35,4 +35,24 @@ lirn_install_packages()
     fi
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Makes a locale such as de_DE.UTF-8 available (the plug-in's tests run once more under it),
+# generating it only when the system does not have it yet.
+lirn_ensure_locale()
+{
+    local name="$1"
+    if locale -a 2>/dev/null | grep -qixF "${name%%.*}.utf8"; then
+        return 0
+    fi
+
+    echo "Generating the locale $name"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    if ! grep -qxF "$name UTF-8" /etc/locale.gen 2>/dev/null; then
+        echo "$name UTF-8" | $sudo tee -a /etc/locale.gen > /dev/null
+    fi
+    $sudo locale-gen
 }

@@ -52,6 +52,19 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 run_ctest build xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 
+echo "== Plug-in tests with the machine in German"
+# A host runs in its user's language: the plug-in must neither change its process's locale nor
+# depend on it. The plug-in tests of the Release build once more under de_DE.UTF-8.
+lirn_ensure_locale de_DE.UTF-8
+german_log=build/ctest-de_DE-output.log
+german_status=0
+env -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh \
+    ctest --test-dir build -L plugin --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$german_log" || german_status=$?
+if [ "$german_status" -ne 0 ]; then
+    failed+=("build (de_DE.UTF-8)")
+fi
+summaries+=("build, plug-in tests under de_DE.UTF-8: $(grep -E '^[0-9]+% tests passed' "$german_log" | tail -n 1 || echo "no ctest summary (exit status $german_status)")")
+
 echo "== Engine under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=address
 cmake --build build-asan -j "$jobs"

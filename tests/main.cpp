@@ -1,3 +1,4 @@
+#include "editor/Localisation.h"
 #include "engine/link/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInit;
 
         ::testing::InitGoogleTest (&argc, argv);
+
+        // The machine may speak any language: the windows of the tests speak English unless a
+        // test chooses another.
+        Localisation::setLanguageOverride ("en");
 
         // Every processor built in this process listens and connects within a block of free
         // ports of its own, never on the real link's ports nor on another test process's.

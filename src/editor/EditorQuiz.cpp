@@ -231,9 +231,7 @@ void LirnAudioProcessorEditor::handleReset (int mode)
     if (const auto* local = std::localtime (&now))
     {
         startTime = *local;
-        char text[64] {};
-        std::strftime (text, sizeof (text), "%a %b %e %H:%M:%S %Y\n", local);
-        startTimeLabel.setText (text, juce::dontSendNotification);
+        startTimeLabel.setText (lirn::getStartTimeText (startTime), juce::dontSendNotification);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/quiz/OutgoingMessages.h"
+#include "editor/quiz/ResultTexts.h"
 #include "engine/PluginProcessor.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
@@ -473,34 +474,15 @@ void LirnAudioProcessorEditor::showDebugLine()
     }
 
     const auto setup = audioProcessor->leftFilter->getSetup();
-    juce::String text;
+    const bool on = setup.filterType != 0;
 
-    if (setup.filterType != 0)
-        text = juce::String::formatted ("ON: %d %d | %d %.2f, %d %.2f, %d %.2f, %d %.2f | %d | %d",
-                                        c,
-                                        setup.difficulty,
-                                        setup.optionCode[0],
-                                        (double) setup.optionValue[0],
-                                        setup.optionCode[1],
-                                        (double) setup.optionValue[1],
-                                        setup.optionCode[2],
-                                        (double) setup.optionValue[2],
-                                        setup.optionCode[3],
-                                        (double) setup.optionValue[3],
-                                        setup.filterType,
-                                        setup.bypass ? 0 : 1);
-    else
-        text = juce::String::formatted ("OFF: %d %d | %d %.2f, %d %.2f, %d %.2f, %d %.2f",
-                                        c,
-                                        audioProcessor->getDifficultyCode(),
-                                        setup.optionCode[0],
-                                        (double) setup.optionValue[0],
-                                        setup.optionCode[1],
-                                        (double) setup.optionValue[1],
-                                        setup.optionCode[2],
-                                        (double) setup.optionValue[2],
-                                        setup.optionCode[3],
-                                        (double) setup.optionValue[3]);
+    // "%d %.2f" per option, the decimals with a point whatever locale the host has set.
+    juce::String text;
+    text << (on ? "ON: " : "OFF: ") << c << " " << (on ? setup.difficulty : audioProcessor->getDifficultyCode()) << " |";
+    for (int k = 0; k < 4; ++k)
+        text << (k == 0 ? " " : ", ") << setup.optionCode[k] << " " << juce::String (lirn::fixedTwoDecimals ((double) setup.optionValue[k]));
+    if (on)
+        text << " | " << setup.filterType << " | " << (setup.bypass ? 0 : 1);
 
     versionLabel.setText (text, juce::dontSendNotification);
 }

@@ -9,14 +9,17 @@ namespace Localisation
 {
 /** The user's language as a two-letter ISO 639 code ("de"), or "" when it cannot be told.
 
-    JUCE's query gives the code on Windows and macOS, but on Linux it gives the language's name
-    ("German") or nothing when the locale is not installed; both are mapped, and the usual
-    environment variables (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) answer when the query cannot.
+    The user's locale is read on its own, never made the process's (the process is the host's):
+    its language's name ("German") is mapped to the code, and the usual environment variables
+    (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) answer when the locale is not installed.
 */
 juce::String getUserLanguage();
 
 /** Makes getUserLanguage answer this code (tests); an empty text returns to the system's. */
 void setLanguageOverride (const juce::String& code);
+
+/** The code that setLanguageOverride set, or "" while the system's language counts. */
+juce::String getLanguageOverride();
 
 /** The language's embedded translation text ("de", "es", "fr", "ja", "ko"), or nullptr. */
 const char* getTranslationText (const juce::String& language, int& size);
@@ -28,16 +31,30 @@ const char* getTranslationText (const juce::String& language, int& size);
 */
 bool install (const juce::String& language);
 
-/** The typeface that the last Japanese or Korean translation chose for the default
+/** The typeface that the Japanese or Korean translation in force chose for the default
     look-and-feel ("" before any); windows with a look of their own draw with it too.
 */
 juce::String getTypefaceInUse();
 
-/** Clears the process-wide translation: every text is English afterwards. */
+/** Clears the process-wide translation: every text is English afterwards, in the default
+    typeface again.
+*/
 void clear();
 
-/** The typeface with the glyphs of a CJK language that the system has, or "" (then the texts
-    stay in the default typeface, whose missing glyphs show as boxes).
+/** The typeface with the glyphs of a CJK language ("ja", "ko") that the system lists by name,
+    or "". The framework lists only single-font files (.ttf, .otf); see findCollectionTypefaceFor.
 */
 juce::String findTypefaceFor (const juce::String& language);
+
+/** The language's typeface from a font collection file (.ttc, .otc: Debian's Noto CJK fonts
+    come only so), loaded as a standalone font; nullptr when the system has none. Used when no
+    listed typeface has the glyphs: without either, the texts show as boxes.
+*/
+juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language);
+
+/** One face of a font collection (the bytes of a .ttc file) as a standalone OpenType font: its
+    table directory followed by the tables it names. Empty when index names no face or the data
+    is not a well-formed collection.
+*/
+juce::MemoryBlock extractCollectionFace (const void* collection, size_t size, int index);
 } // namespace Localisation

@@ -42,15 +42,6 @@ void setFaces (juce::DrawableButton& button, const juce::Image& image, juce::Col
     const auto downFace = makeFace (image, down);
     button.setImages (&normalFace, &overFace, &downFace);
 }
-
-juce::String localTimeText (const std::tm& when)
-{
-    // asctime's form: 24 characters and a line feed.
-    char text[64] {};
-    if (std::strftime (text, sizeof (text), "%a %b %e %H:%M:%S %Y\n", &when) == 0)
-        return {};
-    return text;
-}
 } // namespace
 
 juce::AudioProcessorEditor* createLirnEditor (LirnAudioProcessor& processor, int editorNumber)
@@ -155,7 +146,7 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     const auto now = std::time (nullptr);
     if (const auto* local = std::localtime (&now))
         startTime = *local;
-    startTimeLabel.setText (localTimeText (startTime), juce::dontSendNotification);
+    startTimeLabel.setText (lirn::getStartTimeText (startTime), juce::dontSendNotification);
     startTimeLabel.setJustificationType (juce::Justification::centredRight);
     startTimeLabel.setFont (juce::Font (11.0f));
     addAndMakeVisible (startTimeLabel);

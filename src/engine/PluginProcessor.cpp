@@ -653,11 +653,14 @@ void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
         loadEngine (*rightFilter, load);
 
         {
+            // The exact values the state carried, and only those: the engines' load of a state
+            // without them comes from its parameters, which a save writes back as they were, so
+            // saving again gives the state that was restored.
             const std::lock_guard<std::mutex> lock (questionValuesLock);
             for (int k = 0; k < 4; ++k)
             {
-                questionValues.optionCode[k] = load.optionCode[k];
-                questionValues.optionValue[k] = load.optionValue[k];
+                questionValues.optionCode[k] = state.exact.optionCode[k];
+                questionValues.optionValue[k] = state.exact.optionValue[k];
             }
         }
 

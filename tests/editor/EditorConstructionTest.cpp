@@ -2,13 +2,78 @@
 
 #include "editor/dialog/MyComponent.h"
 #include "editor/drawer/DrawerComponent.h"
+#include "engine/state/StateBlob.h"
 #include "tabs/QuizTab.h"
+
+#include <array>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace lirntest;
 
 namespace
 {
 juce::Rectangle<int> rect (int x, int y, int w, int h) { return { x, y, w, h }; }
+
+/** Sets (or, given nullptr, removes) an environment variable for as long as it lives. */
+struct ScopedEnvironment
+{
+    ScopedEnvironment (const char* variable, const char* value)
+        : name (variable)
+    {
+        if (const char* old = std::getenv (variable))
+            previous = old;
+        if (value != nullptr)
+            setenv (variable, value, 1);
+        else
+            unsetenv (variable);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            setenv (name.c_str(), previous->c_str(), 1);
+        else
+            unsetenv (name.c_str());
+    }
+
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+/** The first of the locales that the system has, or nullptr; the process's is left alone. */
+const char* firstInstalledLocale (std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (const auto locale = newlocale (LC_ALL_MASK, name, static_cast<locale_t> (nullptr)))
+        {
+            freelocale (locale);
+            return name;
+        }
+    return nullptr;
+}
+
+/** Puts back the process's locale when it goes. */
+struct ScopedProcessLocale
+{
+    explicit ScopedProcessLocale (const char* name)
+        : previous (std::setlocale (LC_ALL, nullptr))
+    {
+        ok = std::setlocale (LC_ALL, name) != nullptr;
+    }
+
+    ~ScopedProcessLocale() { std::setlocale (LC_ALL, previous.c_str()); }
+
+    const std::string previous;
+    bool ok = false;
+};
 } // namespace
 
 TEST (EditorConstruction, MasterWindowHasEveryControlAndTheStandardLayout)
@@ -237,12 +302,16 @@ TEST (EditorTranslations, TheUsersLanguageIsInstalledByEachEditor)
 
 TEST (EditorTranslations, LanguagesWithoutATextStayEnglish)
 {
-    for (const char* code : { "en", "pt", "" })
+    for (const char* code : { "en", "pt", "xx" })
     {
         ScopedLanguage language (code);
         EditorFixture f (9, 0, 2);
         EXPECT_EQ (f->tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz")) << code;
     }
+
+    // No language at all installs nothing.
+    EXPECT_FALSE (Localisation::install (""));
+    EXPECT_EQ (juce::translate ("Channels"), juce::String ("Channels"));
 
     // The Linux query names the language; the code is what counts.
     EXPECT_EQ (Localisation::getTranslationText ("German", *std::make_unique<int>()), nullptr);
@@ -268,12 +337,255 @@ TEST (EditorTranslations, JapaneseAndKoreanDrawWithATypefaceThatHasTheirGlyphs)
         EditorFixture f (9, 0, 2);
         EXPECT_EQ (f->tabbedComponent.getTabNames()[0], juce::String (juce::CharPointer_UTF8 (c.channels))) << c.code;
 
-        // Where the system has such a typeface the window uses it; without one the texts still
-        // show, in the default typeface.
-        EXPECT_EQ (Localisation::getTypefaceInUse().isNotEmpty(), Localisation::findTypefaceFor (c.code).isNotEmpty()) << c.code;
-        if (Localisation::findTypefaceFor (c.code).isNotEmpty())
+        // Where the system has such a typeface the window uses it, one it lists by name first,
+        // else a face of a font collection; without one the texts still show, in the default
+        // typeface.
+        const auto listed = Localisation::findTypefaceFor (c.code);
+        const auto collected = Localisation::findCollectionTypefaceFor (c.code);
+        EXPECT_EQ (Localisation::getTypefaceInUse().isNotEmpty(), listed.isNotEmpty() || collected != nullptr) << c.code;
+        if (listed.isNotEmpty())
         {
-            EXPECT_EQ (Localisation::getTypefaceInUse(), Localisation::findTypefaceFor (c.code)) << c.code;
+            EXPECT_EQ (Localisation::getTypefaceInUse(), listed) << c.code;
+        }
+        else if (collected != nullptr)
+        {
+            EXPECT_EQ (Localisation::getTypefaceInUse(), collected->getName()) << c.code;
         }
     }
+}
+
+namespace
+{
+/** One text drawn in black on white with the framework's default font, as the window's labels
+    draw: the pixels, row by row.
+*/
+std::vector<juce::uint32> pictureOf (const juce::String& text)
+{
+    juce::Image image (juce::Image::RGB, 48, 48, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (juce::Colours::black);
+        g.setFont (juce::Font (32.0f));
+        g.drawSingleLineText (text, 4, 38);
+    }
+
+    std::vector<juce::uint32> pixels;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            pixels.push_back (image.getPixelAt (x, y).getARGB());
+    return pixels;
+}
+} // namespace
+
+TEST (EditorTranslations, JapaneseAndKoreanGlyphsAreDrawnNotBoxes)
+{
+    struct Case
+    {
+        const char* code;
+        const char* characters; // UTF-8
+    };
+
+    // Characters of the window's Japanese and Korean texts: "チャネル", "効果", "채널", "퀴즈".
+    const Case cases[] = {
+        { "ja", "\xe3\x83\x81\xe3\x83\xa3\xe3\x83\x8d\xe3\x83\xab\xe5\x8a\xb9\xe6\x9e\x9c" },
+        { "ko", "\xec\xb1\x84\xeb\x84\x90\xed\x80\xb4\xec\xa6\x88" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.code);
+        if (Localisation::findTypefaceFor (c.code).isEmpty() && Localisation::findCollectionTypefaceFor (c.code) == nullptr)
+            GTEST_SKIP() << "the system has no typeface for " << c.code;
+
+        ScopedLanguage language (c.code);
+        EditorFixture f (9, 0, 2);
+
+        // A character that no typeface has draws the missing-glyph shape (a box, or nothing).
+        const auto missing = pictureOf (juce::String::charToString ((juce::juce_wchar) 0x10FFFD));
+        const auto text = juce::String (juce::CharPointer_UTF8 (c.characters));
+
+        std::vector<std::vector<juce::uint32>> glyphs;
+        for (int i = 0; i < text.length(); ++i)
+        {
+            glyphs.push_back (pictureOf (text.substring (i, i + 1)));
+            EXPECT_NE (glyphs.back(), missing) << "character " << i << " is drawn as the missing glyph";
+            for (size_t j = 0; j + 1 < glyphs.size(); ++j)
+                EXPECT_NE (glyphs[j], glyphs.back()) << "characters " << j << " and " << i << " look the same";
+        }
+    }
+}
+
+TEST (EditorTranslations, AskingForTheLanguageLeavesTheProcessLocaleAlone)
+{
+    // The user's locale must be one the system has, or setting it could not change anything:
+    // German where it is installed, else the UTF-8 one that every system has.
+    const char* userLocale = firstInstalledLocale ({ "de_DE.UTF-8", "fr_FR.UTF-8", "C.UTF-8" });
+    ASSERT_NE (userLocale, nullptr);
+
+    ScopedEnvironment lcAll ("LC_ALL", nullptr), language ("LANGUAGE", nullptr), messages ("LC_MESSAGES", nullptr),
+        identification ("LC_IDENTIFICATION", nullptr), lang ("LANG", userLocale);
+    ScopedLanguage systemsLanguage ("");
+
+    // The host runs in a locale of its own choice, here the plain "C" one.
+    ScopedProcessLocale hostLocale ("C");
+    ASSERT_TRUE (hostLocale.ok);
+
+    {
+        EditorFixture f (9, 0, 2);
+        EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
+        f.close();
+    }
+    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
+
+    // The language is read all the same.
+    if (juce::String (userLocale).startsWith ("de"))
+    {
+        EXPECT_EQ (Localisation::getUserLanguage(), juce::String ("de"));
+    }
+    EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), "C");
+}
+
+TEST (EditorConstruction, StartTimeIsWrittenAsAsctimeWhateverTheProcessLocale)
+{
+    // A host that runs in German: the start time keeps the C library's English form.
+    const char* hostLocaleName = firstInstalledLocale ({ "de_DE.UTF-8", "fr_FR.UTF-8" });
+    if (hostLocaleName == nullptr)
+        GTEST_SKIP() << "no German or French locale is installed";
+
+    ScopedProcessLocale hostLocale (hostLocaleName);
+    ASSERT_TRUE (hostLocale.ok);
+
+    EditorFixture f (9, 0, 2);
+    auto startTime = f->startTime;
+    EXPECT_EQ (f->startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
+
+    f->handleReset (0);
+    startTime = f->startTime;
+    EXPECT_EQ (f->startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
+}
+
+TEST (EditorConstruction, SchemesAndOptionsFromAHostileStateStayInTheirBlocks)
+{
+    // Every scheme and option id at the ends of int: the tabs count positions from each block's
+    // first id (labels, the question draw, the menus) and must never overflow.
+    for (int exercise = ExerciseSchema::whichChannel; exercise <= ExerciseSchema::bitDepth; ++exercise)
+    {
+        SCOPED_TRACE (exercise);
+        EditorFixture f (9, 0, exercise);
+        f.close();
+
+        for (const int extreme : { std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+        {
+            PluginStateData state;
+            state.parameters.channelid = 1.0f;
+            state.parameters.numslaves = 1.0f;
+            state.parameters.schema = (float) exercise / 9.0f;
+            for (int ExerciseBlocks::*field : { &ExerciseBlocks::bitScheme, &ExerciseBlocks::bitOption2, &ExerciseBlocks::coreScheme, &ExerciseBlocks::coreOption2, &ExerciseBlocks::delayScheme, &ExerciseBlocks::delayOption2, &ExerciseBlocks::distortionScheme, &ExerciseBlocks::distortionOption2, &ExerciseBlocks::dynamicsScheme, &ExerciseBlocks::dynamicsOption2, &ExerciseBlocks::dynamicsOption3, &ExerciseBlocks::dynamicsOption4, &ExerciseBlocks::eqScheme, &ExerciseBlocks::eqOption2, &ExerciseBlocks::eqOption3, &ExerciseBlocks::eqOption4, &ExerciseBlocks::fxOption2, &ExerciseBlocks::gainScheme, &ExerciseBlocks::gainOption2 })
+                state.quiz.*field = extreme;
+
+            juce::MemoryBlock blob;
+            writePluginState (state, blob);
+            f.processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+            const auto& p = *f.processor;
+            for (const int scheme : { p.bitScheme, p.coreScheme, p.delayScheme, p.distortionScheme, p.dynamicsScheme, p.eqScheme, p.gainScheme })
+                EXPECT_TRUE (scheme >= 1000 && scheme <= 1999) << scheme;
+            for (const int option : { p.bitOption2, p.coreOption2, p.delayOption2, p.distortionOption2, p.dynamicsOption2, p.eqOption2, p.fxOption2, p.gainOption2 })
+                EXPECT_TRUE (option >= 2000 && option <= 2999) << option;
+            EXPECT_TRUE (p.dynamicsOption3 >= 3000 && p.dynamicsOption3 <= 3999 && p.eqOption3 >= 3000 && p.eqOption3 <= 3999);
+            EXPECT_TRUE (p.dynamicsOption4 >= 4000 && p.dynamicsOption4 <= 4999 && p.eqOption4 >= 4000 && p.eqOption4 <= 4999);
+
+            // The window builds its tabs from them, draws questions and labels its answers.
+            f.open();
+            f.tick (2);
+            for (int question = 0; question < 3; ++question)
+                f->handleNext();
+            EXPECT_TRUE (f->questionActive);
+            f.close();
+        }
+    }
+}
+
+TEST (EditorTranslations, AFaceOfAFontCollectionBecomesAStandaloneFont)
+{
+    // A collection of two faces made here: face 0 has one table "AAAA", face 1 the tables
+    // "BBBB" (5 bytes) and "name" (4 bytes), which face 0 shares.
+    std::vector<std::uint8_t> ttc;
+    const auto put32 = [&ttc] (std::uint32_t v)
+    { for (int shift = 24; shift >= 0; shift -= 8) ttc.push_back ((std::uint8_t) (v >> shift)); };
+    const auto put16 = [&ttc] (std::uint16_t v)
+    { ttc.push_back ((std::uint8_t) (v >> 8)); ttc.push_back ((std::uint8_t) v); };
+    const auto directory = [&] (const std::vector<std::array<std::uint32_t, 4>>& records)
+    {
+        put32 (0x00010000);
+        put16 ((std::uint16_t) records.size());
+        put16 (0), put16 (0), put16 (0);
+        for (const auto& r : records)
+            for (auto v : r)
+                put32 (v);
+    };
+
+    put32 (0x74746366), put32 (0x00010000), put32 (2), put32 (20), put32 (20 + 28);
+    directory ({ { 0x41414141, 11, 92, 4 } });                            // at 20, 28 bytes
+    directory ({ { 0x42424242, 22, 96, 5 }, { 0x6E616D65, 33, 92, 4 } }); // at 48, 44 bytes
+    for (std::uint8_t b : { 1, 2, 3, 4, 5, 6, 7, 8, 9 })                  // tables at 92
+        ttc.push_back (b);
+
+    const auto font = Localisation::extractCollectionFace (ttc.data(), ttc.size(), 1);
+    const std::vector<std::uint8_t> expected {
+        0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, // the face's own header
+        'B',
+        'B',
+        'B',
+        'B',
+        0,
+        0,
+        0,
+        22,
+        0,
+        0,
+        0,
+        44,
+        0,
+        0,
+        0,
+        5, // offsets now count from the font
+        'n',
+        'a',
+        'm',
+        'e',
+        0,
+        0,
+        0,
+        33,
+        0,
+        0,
+        0,
+        52,
+        0,
+        0,
+        0,
+        4,
+        5,
+        6,
+        7,
+        8,
+        9,
+        0,
+        0,
+        0, // "BBBB", padded to four bytes
+        1,
+        2,
+        3,
+        4, // "name"
+    };
+    EXPECT_EQ (std::vector<std::uint8_t> ((const std::uint8_t*) font.getData(), (const std::uint8_t*) font.getData() + font.getSize()), expected);
+
+    // No such face, a table beyond the data, or no collection at all: nothing.
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size(), 2).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size(), -1).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size() - 1, 1).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data() + 4, ttc.size() - 4, 0).isEmpty());
+    EXPECT_TRUE (Localisation::extractCollectionFace (nullptr, 0, 0).isEmpty());
 }

@@ -67,10 +67,19 @@ struct EditorFixture
     std::unique_ptr<LirnAudioProcessorEditor> editor;
 };
 
-/** Forces the user's language for as long as it lives. */
+/** Forces the user's language for as long as it lives ("" asks the system), then puts back the
+    one before: English, which the test program sets for every test whatever the machine's.
+*/
 struct ScopedLanguage
 {
-    explicit ScopedLanguage (const juce::String& code) { Localisation::setLanguageOverride (code); }
-    ~ScopedLanguage() { Localisation::setLanguageOverride ({}); }
+    explicit ScopedLanguage (const juce::String& code)
+        : previous (Localisation::getLanguageOverride())
+    {
+        Localisation::setLanguageOverride (code);
+    }
+
+    ~ScopedLanguage() { Localisation::setLanguageOverride (previous); }
+
+    const juce::String previous;
 };
 } // namespace lirntest

@@ -10,6 +10,9 @@
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
 
+#include <clocale>
+#include <string>
+
 using namespace lirntest;
 
 namespace
@@ -215,6 +218,32 @@ TEST (EditorTimer, APresetSelectsItsAnswers)
         EXPECT_GT (f->messageCounter, before);
         EXPECT_FALSE (f.processor->editorFlags.presetPending.load());
     }
+}
+
+TEST (EditorTimer, TheDebugLineKeepsItsDecimalPointWhateverTheHostsLocale)
+{
+    // A host that has set a locale with a decimal comma for its whole process.
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    const char* chosen = nullptr;
+    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
+        if ((chosen = std::setlocale (LC_ALL, name)) != nullptr)
+            break;
+    if (chosen == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+
+    juce::String text;
+    {
+        EditorFixture f (3, 0, 2);
+        f.processor->leftFilter->setOption1 (-6.5f, 1);
+        f.processor->leftFilter->setOption2 (1234.25f, 2);
+        f.processor->leftFilter->setFilterTypeAndDifficulty (FilterType::gain, 2);
+        f.processor->debugLevel = 9001;
+        f.tick();
+        text = f->versionLabel.getText();
+    }
+    std::setlocale (LC_ALL, previous.c_str());
+
+    EXPECT_TRUE (text.startsWith ("ON: 3 2 | 1 -6.50, 2 1234.25, 0 0.00, 0 0.00 | 2 | 1")) << text;
 }
 
 TEST (EditorTimer, TheDebugLineShowsASlavesEngine)

@@ -242,6 +242,16 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
         return xml == nullptr ? -2 : xml->getIntAttribute ("ExactOption1Code", -1);
     };
 
+    // A restore has reached the message thread once a save carries the A/B code it loaded: a
+    // save while the restore is still on its way writes the state as it was given.
+    const auto restoreTaken = [] (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto xml = pluginStateOf (state);
+        return xml != nullptr && xml->hasAttribute ("ExactABMode");
+    };
+
     const auto waitFor = [] (const std::function<bool()>& condition)
     {
         for (int i = 0; i < 400 && ! condition(); ++i)
@@ -253,7 +263,7 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     ASSERT_NE (first, nullptr);
     first->setStateInformation (blob.getData(), (int) blob.getSize());
     ASSERT_TRUE (waitFor ([&]
-                          { return savedExactCode (*first) == 2; }))
+                          { return restoreTaken (*first) && savedExactCode (*first) == 2; }))
         << savedExactCode (*first);
 
     // The host moves Option1 to code 5.
@@ -266,11 +276,12 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     second->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_NEAR (second->getParameters()[6]->getValue(), 0.31f, 0.006f);
 
-    // What the second instance loaded into its engines is what it saves as exact once its
-    // message thread (the plug-in's own, before a window opens) has taken the restore: the
-    // host's code 5, not the question's 2.
+    // Its engines run the host's code 5: the question's exact code 2 no longer agrees with the
+    // parameter. Once its message thread (the plug-in's own, before a window opens) has taken
+    // the restore, it saves the state it was given, nothing added or changed: the host's code
+    // in Option1 and the exact code beside it, as a host that compares states expects.
     EXPECT_TRUE (waitFor ([&]
-                          { return savedExactCode (*second) == 5; }))
+                          { return restoreTaken (*second) && savedExactCode (*second) == 2; }))
         << savedExactCode (*second);
 
     juce::MemoryBlock again;
@@ -278,6 +289,10 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
     const auto xml = pluginStateOf (again);
     ASSERT_NE (xml, nullptr);
     EXPECT_NEAR (xml->getDoubleAttribute ("Option1"), 0.31, 1e-6);
+    const auto savedXml = pluginStateOf (saved);
+    ASSERT_NE (savedXml, nullptr);
+    EXPECT_TRUE (xml->isEquivalentTo (savedXml.get(), false)) << xml->toString() << "\n"
+                                                              << savedXml->toString();
 
     // Unchanged since the question, the exact values survive.
     auto third = instantiate (48000.0, 256);

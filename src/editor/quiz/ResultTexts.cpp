@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <locale>
 #include <sstream>
 
@@ -13,22 +14,19 @@ namespace lirn
 {
 namespace
 {
-/** Fixed notation with two decimals and a point whatever the process locale, as printf's
-    "%.2f" writes in the "C" locale.
-*/
-std::string fixedTwoDecimals (double value)
-{
-    char text[64];
-    const auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::fixed, 2);
-    return std::string (text, result.ptr);
-}
-
 /** 100 x correct / attempts in single precision, as both score texts compute it. */
 float singlePrecisionScore (int correct, int attempts) noexcept
 {
     return 100.0f * static_cast<float> (correct) / static_cast<float> (attempts);
 }
 } // namespace
+
+std::string fixedTwoDecimals (double value)
+{
+    char text[512];
+    const auto result = std::to_chars (text, text + sizeof (text), value, std::chars_format::fixed, 2);
+    return result.ec == std::errc() ? std::string (text, result.ptr) : std::string();
+}
 
 long long getElapsedSeconds (std::tm start, std::time_t now) noexcept
 {
@@ -58,6 +56,20 @@ std::string getDiffTime (long long elapsedSeconds)
 std::string getDiffTime (const std::tm& start, std::time_t now)
 {
     return getDiffTime (getElapsedSeconds (start, now));
+}
+
+std::string getStartTimeText (const std::tm& when)
+{
+    // The names are the C library's own in its "C" locale; the host's language never enters.
+    static const char* const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char* const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+    const char* day = when.tm_wday >= 0 && when.tm_wday < 7 ? days[when.tm_wday] : "???";
+    const char* month = when.tm_mon >= 0 && when.tm_mon < 12 ? months[when.tm_mon] : "???";
+
+    char text[96];
+    std::snprintf (text, sizeof (text), "%.3s %.3s%3d %.2d:%.2d:%.2d %lld\n", day, month, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec, 1900LL + when.tm_year);
+    return text;
 }
 
 std::string getAttemptsText (int attempts)

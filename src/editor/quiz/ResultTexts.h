@@ -10,6 +10,11 @@
 
 namespace lirn
 {
+/** Fixed notation with two decimals and a point whatever the process locale, as printf's
+    "%.2f" writes in the "C" locale ("0.00", "-6.50").
+*/
+std::string fixedTwoDecimals (double value);
+
 /** Whole seconds from start (local broken-down time, as the editor keeps startTime) to now:
     difftime (now, mktime (start)) truncated. 0 when mktime fails.
 */
@@ -22,6 +27,12 @@ std::string getDiffTime (long long elapsedSeconds);
 
 /** getDiffTime of the time elapsed since start. */
 std::string getDiffTime (const std::tm& start, std::time_t now);
+
+/** The start time as the C library's asctime writes it, whatever the process locale: English
+    day and month names, "Tue Dec 15 00:46:21 2026" and a line feed (24 characters and the line
+    feed for years 1000 to 9999).
+*/
+std::string getStartTimeText (const std::tm& when);
 
 /** "Attempts: %d". */
 std::string getAttemptsText (int attempts);

@@ -465,11 +465,9 @@ void MirovaneFilter::calculatePeakParams (int d)
     }
     else
     {
-        f = option (0);
-
         if (truncated (s.optionValue[3]) == 2)
         {
-            s.ringFrequency = static_cast<float> (f);
+            s.ringFrequency = option (0);
             ++s.ringBpReset;
             runRingSetup();
             return;
@@ -481,6 +479,7 @@ void MirovaneFilter::calculatePeakParams (int d)
         if (std::max (sentTheta / pi, static_cast<double> (s.optionValue[2])) == 0.0)
             return;
 
+        f = std::clamp (option (0), OptionBounds::lowestFrequency, OptionBounds::highestFrequency);
         gainDB = option (1);
         q = option (2);
     }
@@ -652,7 +651,11 @@ void MirovaneFilter::designLimiter (int d)
 void MirovaneFilter::runRingSetup()
 {
     auto& s = working;
-    const float f = std::min (s.ringFrequency, static_cast<float> (highestDesignFrequency * s.sampleRate));
+
+    // The loop length follows the frequency as it is, 0 and not a number included; the filters
+    // take it within 0 and just below half the rate, where they stay stable.
+    s.ringLength = FindRootFromFc (s.sampleRate, s.ringFrequency);
+    const float f = s.ringFrequency > 0.0f ? std::min (s.ringFrequency, static_cast<float> (highestDesignFrequency * s.sampleRate)) : 0.0f;
     const float omega = 2.0f * static_cast<float> (pi) * f / static_cast<float> (s.sampleRate);
     const float t = std::tan (omega / 8.62f);
     const float c = 0.5f * (1.0f - t) / (1.0f + t);
@@ -660,7 +663,6 @@ void MirovaneFilter::runRingSetup()
     s.ringBpA = (0.5f - c) * 0.5f;
     s.ringBpB = c;
     s.ringBpG = (c + 0.5f) * std::cos (omega);
-    s.ringLength = FindRootFromFc (s.sampleRate, f);
 
     const float sn = std::sin (omega) / 8.62f;
     const float a = 1.0592537f; // a +1 dB peak

@@ -3,6 +3,7 @@
 #include "common/Codes.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace OptionBounds
 {
@@ -19,8 +20,10 @@ constexpr Range delayMilliseconds { 0.0f, longestDelayMilliseconds };
 constexpr Range anyValue { -optionValueLimit, optionValueLimit };
 constexpr Range onOff { 0.0f, 1.0f };
 
-// A Q below 0.1 is a flat band-pass; above 40 the band is narrower than a semitone's tenth.
-constexpr Range quality { 0.1f, 40.0f };
+// Values whose every finite value the set-up gives a meaning to: the equaliser's Q (the design
+// raises it to at least theta / pi) and its frequency, which the ringing mode turns into a ring
+// length for any value. Only the infinities are bounded.
+constexpr Range anyFinite { std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max() };
 
 // The bit-depth mask clears 24 - bits bits; dither needs at least one bit left.
 constexpr Range bits { 1.0f, 24.0f };
@@ -83,7 +86,7 @@ Range optionRange (int filterType, int slot, int code) noexcept
 
         case FilterType::equaliser:
         {
-            const Range ranges[] { frequency, gainDB, quality, anyValue };
+            const Range ranges[] { anyFinite, gainDB, anyFinite, anyValue };
             return ranges[slot];
         }
 
@@ -170,7 +173,7 @@ MirovaneFilter::DifficultyTable boundDifficultyTable (const MirovaneFilter::Diff
 
     boundColumn (t.eq, 0, frequency);
     boundColumn (t.eq, 1, gainDB);
-    boundColumn (t.eq, 2, quality);
+    boundColumn (t.eq, 2, anyFinite);
 
     boundColumn (t.limiter, 0, limiterThreshold);
     boundColumn (t.limiter, 1, limiterMode);

@@ -7,8 +7,9 @@
     Option values and the preferences file come from outside (another instance over the link, a
     saved state, a hand-edited file) and may hold anything a float can. Each value is bounded to
     what its effect can mean; every value the quiz itself sends lies inside these ranges and
-    passes unchanged. Not a number reads as 0 before the bound, as an unreadable number does
-    everywhere else in the product.
+    passes unchanged, and so does every value that the engine's set-up gives a meaning to (the
+    equaliser's Q and frequency keep any finite value). Not a number reads as 0 before the
+    bound, as an unreadable number does everywhere else in the product.
 */
 namespace OptionBounds
 {
@@ -16,7 +17,9 @@ namespace OptionBounds
 constexpr float lowestGainDB = -120.0f;
 constexpr float highestGainDB = 24.0f;
 
-/** Filter, equaliser and ring frequencies. The designs also keep them below 0.49 x the rate. */
+/** Pass filter and peaking equaliser frequencies (the ringing equaliser takes any finite one).
+    The pass designs also keep them below 0.49 x the rate.
+*/
 constexpr float lowestFrequency = 10.0f;
 constexpr float highestFrequency = 20000.0f;
 

@@ -431,7 +431,18 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
         if (a.field == &QuizState::mixerScheme || a.field == &QuizState::mixerOption2)
             continue; // saved, never restored
 
-        quiz.*(a.field) = a.field == &QuizState::fxScheme ? 1001 : intAttribute (*xml, a.name).value_or (a.fallback);
+        if (a.field == &QuizState::fxScheme)
+        {
+            quiz.fxScheme = 1001;
+            continue;
+        }
+
+        // Scheme and option ids come in blocks of a thousand (schemes 1001 on, second options
+        // 2001 on, ...), and the tabs count positions from each block's first id. An id beyond
+        // its own block reads as its block's edge: a choice no table has, shown as such, and
+        // one whose distance to any first id fits an int.
+        const int blockStart = a.fallback - a.fallback % 1000;
+        quiz.*(a.field) = juce::jlimit (blockStart, blockStart + 999, intAttribute (*xml, a.name).value_or (a.fallback));
     }
 
     // Clamped as the parameters will clamp them, so the engine load sees what they hold.

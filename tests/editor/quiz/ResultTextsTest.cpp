@@ -107,6 +107,39 @@ TEST (ResultTexts, RecordScoreIgnoresTheGlobalStreamLocale)
     EXPECT_EQ (record, "66.6667 %");
 }
 
+TEST (ResultTexts, StartTimeInTheCLibrarysAsctimeForm)
+{
+    const auto at = [] (int year, int month, int day, int weekday, int hour, int minute, int second)
+    {
+        std::tm t {};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_wday = weekday;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        return t;
+    };
+
+    EXPECT_EQ (getStartTimeText (at (2026, 12, 15, 2, 0, 46, 21)), "Tue Dec 15 00:46:21 2026\n");
+    EXPECT_EQ (getStartTimeText (at (2027, 1, 5, 2, 9, 5, 0)), "Tue Jan  5 09:05:00 2027\n");
+
+    // The same as the C library's, with its English names, whatever the process locale.
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    for (const char* name : { "de_DE.UTF-8", "fr_FR.UTF-8", "C" })
+    {
+        if (std::setlocale (LC_ALL, name) == nullptr)
+            continue;
+        for (int m = 1; m <= 12; ++m)
+        {
+            auto t = at (1999 + m, m, 3 * m - 2, m % 7, 2 * m - 1, 4 * m + 3, 5 * m - 5);
+            EXPECT_EQ (getStartTimeText (t), std::string (std::asctime (&t))) << name << " month " << m;
+        }
+    }
+    std::setlocale (LC_ALL, previous.c_str());
+}
+
 TEST (ResultTexts, WrongAnswerCaptions)
 {
     const char* const expected[] = { "Ruh Roh !", "Zoinks !", "Like...No Way Man !", "Creepers !", "Like Wow !", "Jinkies !" };

@@ -1,6 +1,8 @@
 #include "engine/dsp/EngineFixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 using lirn::test::Engine;
 
@@ -408,4 +410,73 @@ TEST (MirovaneFilterSetup, PeakingWithoutFrequencyOrQChangesNothing)
     EXPECT_EQ (after.b2, before.b2);
     EXPECT_EQ (after.wetGain, before.wetGain);
     EXPECT_EQ (after.biquadReset, before.biquadReset); // the filter memory is kept too
+}
+
+TEST (MirovaneFilterSetup, PeakingRaisesAnyQToThetaOverPi)
+{
+    // q = max (theta / pi, Q) for every Q: 0 and negative ones give theta / pi, large ones
+    // stay as sent.
+    constexpr double rate = 44100.0, frequency = 1000.0, gainDB = 6.0;
+
+    for (float sentQ : { 0.0f, -1.0f, 0.05f, 0.5f, 60.0f, 500.0f })
+    {
+        SCOPED_TRACE (sentQ);
+        Engine e (rate);
+        e.optionQuestion (FilterType::equaliser, (float) frequency, (float) gainDB, sentQ, 0.0f);
+
+        const double theta = 2.0 * lirn::test::pi * frequency / rate;
+        const double q = std::max (theta / lirn::test::pi, (double) sentQ);
+        const double a = toGain (gainDB);
+        const double z = 4.0 / (1.0 + a) * std::tan (theta / (2.0 * q));
+        const double beta = 0.5 * (1.0 - z) / (1.0 + z);
+        const double gamma = (0.5 + beta) * std::cos (theta);
+
+        const auto s = e.setup();
+        EXPECT_NEAR (s.a0, 0.5 - beta, 1e-12);
+        EXPECT_NEAR (s.a2, -(0.5 - beta), 1e-12);
+        EXPECT_NEAR (s.b1, -2.0 * gamma, 1e-12);
+        EXPECT_NEAR (s.b2, 2.0 * beta, 1e-12);
+
+        // The output stays finite under a full-scale impulse and noise.
+        for (int n = 0; n < 4000; ++n)
+            ASSERT_TRUE (std::isfinite (e.mono (n == 0 ? 1.0f : (float) ((n * 7919) % 200 - 100) / 100.0f))) << n;
+    }
+}
+
+TEST (MirovaneFilterSetup, RingingTakesAnyFrequencyForItsLength)
+{
+    struct Case
+    {
+        double rate;
+        float frequency;
+        float stored; // ringFrequency after the set-up
+        int length;
+    };
+
+    const Case cases[] = {
+        { 44100, 0.0f, 0.0f, 512 },           // no period: the fallback
+        { 44100, 5.0f, 5.0f, 512 },           // 8820 samples, too long even divided by 9
+        { 8000, 5.0f, 5.0f, 400 },            // 1600 divided by 4
+        { 44100, 22000.0f, 22000.0f, 18 },    // 2.0045 x 9
+        { 44100, 30000.0f, 30000.0f, 512 },   // 1.47 x 9 still below 17
+        { 44100, -100.0f, -100.0f, 512 },     // a negative period fits nowhere
+        { 44100, std::nanf (""), 0.0f, 512 }, // not a number reads as 0
+        { 44100, 1.0e30f, 1.0e30f, 512 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz rate, ring at " + std::to_string (c.frequency));
+        Engine e (c.rate);
+        e.optionQuestion (FilterType::equaliser, c.frequency, 0.0f, 0.0f, 2.0f);
+        EXPECT_EQ (e.setup().ringFrequency, c.stored);
+        EXPECT_EQ (e.setup().ringLength, c.length);
+
+        // A rate change runs the ring set-up again with the same result.
+        e.filter->setSampleRate (c.rate);
+        EXPECT_EQ (e.setup().ringLength, c.length);
+
+        for (int n = 0; n < 4000; ++n)
+            ASSERT_TRUE (std::isfinite (e.mono (n == 0 ? 1.0f : (float) ((n * 7919) % 200 - 100) / 100.0f))) << n;
+    }
 }

@@ -85,10 +85,11 @@ TEST (OptionBounds, ValuesBeyondWhatTheEffectCanMeanAreBounded)
         { FilterType::compression, 1, 8, -1.0e5f, -120.0f },
         { FilterType::compression, 2, 9, -50.0f, 0.0f },
         { FilterType::compression, 3, 10, 1.0e30f, 1.0e5f },
-        { FilterType::equaliser, 0, 3, notANumber, 10.0f },
+        { FilterType::equaliser, 0, 3, notANumber, 0.0f },
+        { FilterType::equaliser, 0, 3, inf, std::numeric_limits<float>::max() },
         { FilterType::equaliser, 1, 5, 300.0f, 24.0f },
-        { FilterType::equaliser, 2, 4, 0.0f, 0.1f },
-        { FilterType::equaliser, 2, 4, 500.0f, 40.0f },
+        { FilterType::equaliser, 2, 4, -inf, std::numeric_limits<float>::lowest() },
+        { FilterType::equaliser, 2, 4, notANumber, 0.0f },
         { FilterType::coreOperation, 0, OptionCode::useDifficultyTable, 15.0f, 0.0f }, // names no operation
         { FilterType::coreOperation, 0, OptionCode::useDifficultyTable, -1.0f, 0.0f },
         { FilterType::coreOperation, 0, OptionCode::useDifficultyTable, 14.5f, 14.5f }, // read as 14
@@ -105,6 +106,16 @@ TEST (OptionBounds, ValuesBeyondWhatTheEffectCanMeanAreBounded)
     for (const auto& c : cases)
         EXPECT_EQ (boundOptionValue (c.type, c.slot, c.code, c.value), c.expected)
             << "type " << c.type << " slot " << c.slot << " code " << c.code << " value " << c.value;
+}
+
+TEST (OptionBounds, EqualiserFrequencyAndQPassAsTheSetUpReadsThem)
+{
+    // The design raises any Q to theta / pi, and the ringing mode makes a loop length of any
+    // frequency: every finite value reaches the engine as sent.
+    for (float frequency : { 0.0f, 5.0f, 9.99f, 22000.0f, 30000.0f, -100.0f, 1.0e30f })
+        EXPECT_EQ (boundOptionValue (FilterType::equaliser, 0, 3, frequency), frequency) << frequency;
+    for (float q : { 0.0f, 0.05f, -1.0f, 40.5f, 500.0f, 1.0e30f })
+        EXPECT_EQ (boundOptionValue (FilterType::equaliser, 2, 4, q), q) << q;
 }
 
 TEST (OptionBounds, EqualiserModeOutsideItsChoicesPlaysThePeak)
@@ -167,7 +178,7 @@ TEST (OptionBounds, DifficultyTableIsBoundedValueByValue)
         EXPECT_EQ (t.hpf[d][1], -24.0f);
         EXPECT_EQ (t.eq[d][0], 10.0f);
         EXPECT_EQ (t.eq[d][1], 24.0f);
-        EXPECT_EQ (t.eq[d][2], 0.1f);
+        EXPECT_EQ (t.eq[d][2], 0.0f); // the design raises it to theta / pi
         EXPECT_EQ (t.limiter[d][0], 1.0f);
         EXPECT_EQ (t.limiter[d][1], 0.0f);
         EXPECT_EQ (t.compressionDB[d][0], 0.0f);

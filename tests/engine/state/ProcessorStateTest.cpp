@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -94,6 +95,68 @@ TEST (ProcessorState, RoundTripIntoAFreshProcessor)
     EXPECT_EQ (target->leftFilter->getSetup().optionValue[0], 1.0f);
 }
 
+TEST (ProcessorState, SaveReopenSaveGivesTheSameState)
+{
+    // A host compares state chunks to tell whether a project changed: a state restored into a
+    // new processor and saved again, with nothing done in between, must be the same bytes.
+    struct Case
+    {
+        const char* what;
+        std::function<void (LirnAudioProcessor&)> prepare;
+    };
+
+    const Case cases[] {
+        { "no question yet", [] (LirnAudioProcessor&) {} },
+        { "after a question", [] (LirnAudioProcessor& p)
+          { deliver (p, questionToMaster (1.0f, FilterType::delay, 2, 64.0f, 1, -6.0f)); } },
+        { "a core question under the table code", [] (LirnAudioProcessor& p)
+          { deliver (p, questionToMaster (1.0f, FilterType::coreOperation, OptionCode::useDifficultyTable, (float) CoreProcessId::combFilter, 0, 0.0f)); } },
+        { "the host moved an option after the question", [] (LirnAudioProcessor& p)
+          {
+              deliver (p, questionToMaster (1.0f, FilterType::delay, 2, 64.0f, 1, -6.0f));
+              setParameter (p.option1, 5.0f / 16.0f);
+          } },
+        { "option values beyond what the effect takes", [] (LirnAudioProcessor& p)
+          {
+              setParameter (p.filter, (float) FilterType::gain / 16.0f);
+              setParameter (p.option1Value, 0.12f);
+              setParameter (p.option4Value, 0.99f);
+          } },
+    };
+
+    const auto textOf = [] (const juce::MemoryBlock& blob)
+    { return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PreparedProcessor source (2, 2, 44100.0, 64);
+
+        // As a host leaves them once it has set them: a fresh processor's defaults are exact,
+        // every value set since sits on the parameters' 0.01 step, a restore's too.
+        for (auto* parameter : source->getParameters())
+            parameter->setValueNotifyingHost (parameter->getValue());
+        setParameter (source->channelid, 1.0f);
+        c.prepare (*source);
+
+        juce::MemoryBlock saved;
+        source->getStateInformation (saved);
+
+        // Reopened twice over: each new processor saves what it restored.
+        for (int reopen = 1; reopen <= 2; ++reopen)
+        {
+            PreparedProcessor reopened (2, 2, 44100.0, 64);
+            restore (*reopened, saved);
+
+            juce::MemoryBlock savedAgain;
+            reopened->getStateInformation (savedAgain);
+            EXPECT_EQ (textOf (savedAgain), textOf (saved)) << "reopen " << reopen;
+            EXPECT_TRUE (savedAgain == saved) << "reopen " << reopen;
+            saved = savedAgain;
+        }
+    }
+}
+
 TEST (ProcessorState, DamagedBlobsChangeNothing)
 {
     PreparedProcessor source (2, 2, 44100.0, 64), target (2, 2, 44100.0, 64);
@@ -175,11 +238,14 @@ TEST (ProcessorState, ExtremeValuesInABlobAreBoundedBeforeTheyReachTheEngines)
     {
         int type, code;
         float value;
+        bool bounded;
     };
 
-    // A gain of 1e30 dB, a delay of -1e30 ms, a Q of 1e30: each agrees with a saturated
-    // parameter, so the exact value is used, and is bounded on its way in.
-    for (const auto& c : { Case { FilterType::gain, 1, 1.0e30f }, Case { FilterType::delay, 2, -1.0e30f }, Case { FilterType::equaliser, 4, 1.0e30f } })
+    // A gain of 1e30 dB, a delay of -1e30 ms, an equaliser frequency of 1e30 Hz: each agrees
+    // with a saturated parameter, so the exact value is used. The gain and the delay are bounded
+    // on their way in; the frequency has a meaning as it is (a ring length) and only the peak
+    // design bounds it.
+    for (const auto& c : { Case { FilterType::gain, 1, 1.0e30f, true }, Case { FilterType::delay, 2, -1.0e30f, true }, Case { FilterType::equaliser, 4, 1.0e30f, false } })
     {
         PluginStateData s;
         s.parameters.filter = (float) c.type / 16.0f;
@@ -191,7 +257,10 @@ TEST (ProcessorState, ExtremeValuesInABlobAreBoundedBeforeTheyReachTheEngines)
         PreparedProcessor p (2, 2, 48000.0, 256);
         restore (*p, blobOf (s));
         EXPECT_TRUE (std::isfinite (p->leftFilter->getSetup().optionValue[0])) << c.type;
-        EXPECT_LT (std::abs (p->leftFilter->getSetup().optionValue[0]), 1.0e6f) << c.type;
+        if (c.bounded)
+            EXPECT_LT (std::abs (p->leftFilter->getSetup().optionValue[0]), 1.0e6f) << c.type;
+        else
+            EXPECT_EQ (p->leftFilter->getSetup().optionValue[0], c.value) << c.type;
 
         p->activeEffect = c.type;
         juce::AudioBuffer<float> buffer (2, 256);

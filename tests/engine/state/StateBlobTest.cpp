@@ -1,6 +1,10 @@
 #include "engine/state/StateBlob.h"
 #include "common/Codes.h"
+#include "editor/quiz/NoRepeatPicker.h"
+#include "editor/quiz/QuestionDraw.h"
 #include "engine/dsp/MirovaneFilter.h"
+#include "tabs/labels/LabelTables.h"
+#include "tabs/labels/TabTexts.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -401,4 +405,91 @@ TEST (StateBlob, ExactValuesSurviveASaveAndRestore)
     PluginStateData again;
     ASSERT_TRUE (read (blobOf (s), again));
     EXPECT_EQ (createStateXml (again)->toString(), createStateXml (s)->toString());
+}
+
+TEST (StateBlob, SchemeAndOptionIdsStayInTheirBlocks)
+{
+    // Ids that no table has but that lie in their block pass as they are; ids beyond it read
+    // as the block's nearer end, so that no position counted from a block's first id overflows.
+    struct Case
+    {
+        const char* attribute;
+        const char* text;
+        int QuizState::*field;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "delayScheme", "-99999999999", &QuizState::delayScheme, 1000 },
+        { "gainScheme", "99999999999", &QuizState::gainScheme, 1999 },
+        { "bitScheme", "-2147483648", &QuizState::bitScheme, 1000 },
+        { "coreScheme", "0", &QuizState::coreScheme, 1000 },
+        { "eqScheme", "1009", &QuizState::eqScheme, 1009 },
+        { "distortionScheme", "1500", &QuizState::distortionScheme, 1500 },
+        { "dynamicsScheme", "1003", &QuizState::dynamicsScheme, 1003 },
+        { "delayOption2", "1001", &QuizState::delayOption2, 2000 },
+        { "eqOption2", "2147483647", &QuizState::eqOption2, 2999 },
+        { "eqOption3", "-5", &QuizState::eqOption3, 3000 },
+        { "eqOption4", "99999999999", &QuizState::eqOption4, 4999 },
+        { "dynamicsOption3", "3004", &QuizState::dynamicsOption3, 3004 },
+        { "dynamicsOption4", "-99999999999", &QuizState::dynamicsOption4, 4000 },
+        { "fxOption2", "-1", &QuizState::fxOption2, 2000 },
+        { "bitOption2", "abc", &QuizState::bitOption2, 2000 }, // no number reads 0
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = std::string ("<LIRNPLUGINSETTINGS ") + c.attribute + "=\"" + c.text + "\"/>";
+        PluginStateData s;
+        ASSERT_TRUE (read (wrap (text), s)) << text;
+        EXPECT_EQ (s.quiz.*(c.field), c.expected) << text;
+    }
+
+    // fxScheme is never read, whatever the blob holds.
+    PluginStateData s;
+    ASSERT_TRUE (read (wrap ("<LIRNPLUGINSETTINGS fxScheme=\"-99999999999\"/>"), s));
+    EXPECT_EQ (s.quiz.fxScheme, 1001);
+}
+
+TEST (StateBlob, IdsFromAHostileStateAreCountedWithoutOverflow)
+{
+    // Every block at the ends of int, as a hostile or damaged state may hold them. The labels,
+    // menus, texts and the question draw count positions from each block's first id; under the
+    // undefined-behaviour sanitizer any overflow there stops the test.
+    for (const char* extreme : { "-99999999999", "99999999999" })
+    {
+        std::string text = "<LIRNPLUGINSETTINGS";
+        for (const char* name : { "bitScheme", "bitOption2", "coreScheme", "coreOption2", "delayScheme", "delayOption2", "distortionScheme", "distortionOption2", "dynamicsScheme", "dynamicsOption2", "dynamicsOption3", "dynamicsOption4", "fxOption2", "eqScheme", "eqOption2", "eqOption3", "eqOption4", "gainScheme", "gainOption2" })
+            text += std::string (" ") + name + "=\"" + extreme + "\"";
+        text += "/>";
+
+        PluginStateData s;
+        ASSERT_TRUE (read (wrap (text), s));
+        const auto tabs = lirn::ExerciseTabChoices::fromBlocks (s.quiz);
+
+        for (int exercise = ExerciseSchema::whichChannel; exercise <= ExerciseSchema::bitDepth; ++exercise)
+        {
+            SCOPED_TRACE (std::string (extreme) + ", exercise " + std::to_string (exercise));
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FALSE (lirn::getButtonName (exercise, tabs, i).empty());
+
+            lirn::QuestionInputs inputs;
+            inputs.exercise = exercise;
+            inputs.tabs = tabs;
+            auto channelPicker = lirn::NoRepeatPicker::make (8, 2), answerPicker = lirn::NoRepeatPicker::make (16, 3);
+            const auto question = lirn::drawQuestion (inputs, channelPicker, answerPicker);
+            EXPECT_EQ (question.targetChannel, 9);
+        }
+
+        for (int answerSet : { AnswerSet::effects, AnswerSet::delay, AnswerSet::gain, AnswerSet::distortion, AnswerSet::dynamics, AnswerSet::bitDepth, AnswerSet::equaliser, AnswerSet::core })
+        {
+            const auto& choices = tabs.forAnswerSet (answerSet);
+            lirn::getTabMenu (answerSet, choices);
+            EXPECT_FALSE (lirn::getMainMsg (answerSet, choices).empty()) << answerSet;
+            for (int i = 0; i < 16; ++i)
+                lirn::getAnswerLabel (answerSet, choices.scheme, i);
+            for (int option : { choices.option2, choices.option3, choices.option4 })
+                lirn::getOptionTable (answerSet, option);
+        }
+    }
 }
