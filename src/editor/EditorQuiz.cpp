@@ -172,6 +172,21 @@ void LirnAudioProcessorEditor::prepAndSendSoloMessage (int index, bool on)
 {
     auto& p = *audioProcessor;
 
+    if (quizMode == QuizModeCode::exam)
+    {
+        if (quizTab != nullptr)
+        {
+            quizTab->soloOn = false;
+            if (quizTab->nextButton != nullptr)
+                quizTab->nextButton->setVisible (true);
+        }
+
+        // Nothing is auditioned in an exam, and an audition still playing from before it ends
+        // with Solo: every instance goes back to its question.
+        index = 999;
+        on = false;
+    }
+
     if (index == 999)
     {
         const auto colour = on ? juce::Colours::yellow.withAlpha ((juce::uint8) 0xBF) : juce::Colour (0x9F30A5E7);
@@ -185,17 +200,6 @@ void LirnAudioProcessorEditor::prepAndSendSoloMessage (int index, bool on)
 
         if (on)
             return;
-    }
-
-    if (quizMode == QuizModeCode::exam)
-    {
-        if (quizTab != nullptr)
-        {
-            quizTab->soloOn = false;
-            if (quizTab->nextButton != nullptr)
-                quizTab->nextButton->setVisible (true);
-        }
-        return;
     }
 
     const int slaves = p.getSlaveCount();

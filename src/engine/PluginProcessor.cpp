@@ -231,7 +231,8 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         const bool stereo = right != nullptr;
         const bool copyLeft = stereo && numIn <= 1;
         const bool monoNoise = ! stereo && noise;
-        const int effect = activeEffect.load (std::memory_order_relaxed);
+        // An audition plays even on an instance whose question has no effect.
+        const bool effectOn = activeEffect.load (std::memory_order_relaxed) > 0 || leftFilter->isAuditioning();
         const int mode = abMode.load (std::memory_order_relaxed);
         const int rate = static_cast<int> (getSampleRate());
         auto& first = *leftFilter;
@@ -247,7 +248,7 @@ void LirnAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         // The effect runs over each stretch of the block that A/B switching leaves processed.
         const auto processRun = [&] (int start, int end)
         {
-            if (end <= start || effect <= 0)
+            if (end <= start || ! effectOn)
                 return;
 
             if (stereo)

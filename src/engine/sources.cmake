@@ -9,6 +9,7 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkFraming.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link/LinkReplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp)
 

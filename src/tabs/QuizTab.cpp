@@ -41,6 +41,11 @@ QuizTab::QuizTab (TabHost& host)
     nextButton->addListener (this);
 
     menuButton = TabFamily::makeMenuButton (*this, *this);
+
+    // The answer keys reach the tab through the focus. A button clicked with the mouse takes
+    // the focus, and a button that is then disabled or hidden (Next, by the editor's timer or by
+    // Solo) hands it to its parent: the tab takes it, so the keys keep working.
+    setWantsKeyboardFocus (true);
 }
 
 QuizTab::~QuizTab()

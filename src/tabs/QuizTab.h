@@ -47,7 +47,8 @@ public:
     }
 
     /** 1-9 and 0 answer 1 to 10, F1-F6 answers 11 to 16 and F7 Solo (no modifier held), S Solo
-        and N Next. A key is consumed only when its target is showing.
+        and N Next. A key is consumed only when its target is showing. The tab takes the keyboard
+        focus that a disabled or hidden button of its own gives up.
     */
     bool keyPressed (const juce::KeyPress& key) override;
 

@@ -57,7 +57,12 @@ MirovaneFilter::DifficultyTable MirovaneFilter::getDifficultyTable() const
 bool MirovaneFilter::isSoloActive() const
 {
     std::lock_guard<std::mutex> guard (setupLock);
-    return soloActive;
+    return typeAuditioned || option1Auditioned;
+}
+
+void MirovaneFilter::updateAuditioning()
+{
+    auditioning.store (typeAuditioned || option1Auditioned, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -83,6 +88,17 @@ void MirovaneFilter::setSampleRate (double rate)
 void MirovaneFilter::setFilterTypeAndDifficulty (int type, int difficulty)
 {
     std::lock_guard<std::mutex> guard (setupLock);
+
+    // The question replaces whatever was being auditioned, its option 1 included (a question
+    // that leaves option 1 alone keeps the value of the one before).
+    if (option1Auditioned)
+        working.optionValue[0] = savedOption1Value;
+    if (typeAuditioned)
+        working.optionCode[0] = questionOption1Code;
+    typeAuditioned = false;
+    option1Auditioned = false;
+    updateAuditioning();
+
     const int previous = working.filterType;
     working.filterType = type;
     working.difficulty = difficulty;
@@ -94,8 +110,21 @@ void MirovaneFilter::setFilterTypeAndDifficulty (int type, int difficulty)
 void MirovaneFilter::setFilterTypeForSolo (int type)
 {
     std::lock_guard<std::mutex> guard (setupLock);
-    soloActive = true;
-    savedFilterType = working.filterType;
+
+    // Only the first audition keeps the type: the ones after it replace an audition, not the
+    // question.
+    if (! typeAuditioned)
+    {
+        savedFilterType = working.filterType;
+        questionOption1Code = working.optionCode[0];
+    }
+    typeAuditioned = true;
+
+    // An effect is auditioned as the effect questions play it, from the difficulty table,
+    // whatever options the instance's own question left (it may have none: "No Effect").
+    working.optionCode[0] = OptionCode::useDifficultyTable;
+    updateAuditioning();
+
     const int previous = working.filterType;
     working.filterType = type;
     working.stereoLinked = 0;
@@ -106,7 +135,8 @@ void MirovaneFilter::setFilterTypeForSolo (int type)
 void MirovaneFilter::setFilterOption1ForSolo (float value)
 {
     std::lock_guard<std::mutex> guard (setupLock);
-    soloActive = true;
+    option1Auditioned = true;
+    updateAuditioning();
     working.optionValue[0] = value;
     runTypeSetup (working.filterType);
     publish();
@@ -115,12 +145,14 @@ void MirovaneFilter::setFilterOption1ForSolo (float value)
 void MirovaneFilter::restoreFilterTypeAfterSolo()
 {
     std::lock_guard<std::mutex> guard (setupLock);
-    if (! soloActive)
+    if (! typeAuditioned)
         return;
 
-    soloActive = false;
+    typeAuditioned = false;
+    updateAuditioning();
     const int previous = working.filterType;
     working.filterType = savedFilterType;
+    working.optionCode[0] = questionOption1Code;
     working.stereoLinked = 0;
 
     if (working.filterType == FilterType::distortion)
@@ -133,10 +165,11 @@ void MirovaneFilter::restoreFilterTypeAfterSolo()
 void MirovaneFilter::restoreFilterOption1AfterSolo()
 {
     std::lock_guard<std::mutex> guard (setupLock);
-    if (! soloActive)
+    if (! option1Auditioned)
         return;
 
-    soloActive = false;
+    option1Auditioned = false;
+    updateAuditioning();
     working.optionValue[0] = savedOption1Value;
     working.stereoLinked = 0;
     runTypeSetup (working.filterType);
@@ -149,7 +182,16 @@ void MirovaneFilter::setOption (int slot, float value, int code)
     working.optionValue[slot] = value;
     working.optionCode[slot] = code;
     if (slot == 0)
+    {
         savedOption1Value = value;
+
+        // While an effect is auditioned from the table, the code waits for the restore.
+        if (typeAuditioned)
+        {
+            questionOption1Code = code;
+            working.optionCode[0] = OptionCode::useDifficultyTable;
+        }
+    }
     publish();
 }
 

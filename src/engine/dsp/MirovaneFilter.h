@@ -102,7 +102,15 @@ public:
     // Set-up: never on the audio thread.
     void setSampleRate (double rate);
 
+    /** A question: it replaces any audition in force, so the question is what plays. */
     void setFilterTypeAndDifficulty (int type, int difficulty);
+
+    /** Auditions. An effect-type audition plays the effect from the difficulty table (option 1
+        reads as OptionCode::useDifficultyTable) and keeps the question's type and option-1 code
+        to restore, however many auditions follow it; an option-1 audition restores the
+        question's option-1 value. The two are independent: each restore undoes its own kind
+        only, and does nothing without one.
+    */
     void setFilterTypeForSolo (int type);
     void setFilterOption1ForSolo (float value);
     void restoreFilterTypeAfterSolo();
@@ -132,6 +140,11 @@ public:
     Setup getSetup() const;
     DifficultyTable getDifficultyTable() const;
     bool isSoloActive() const;
+
+    /** Whether an audition is in force; any thread (the audio path plays an audition even while
+        the instance's question has no effect).
+    */
+    bool isAuditioning() const noexcept { return auditioning.load (std::memory_order_relaxed); }
 
     /** Restarts the hiss and dither generator from a seed, so that two engines can draw the same
         noise (tests). Touches audio-thread state: only while no audio runs.
@@ -198,9 +211,14 @@ private:
     Setup working;
     DifficultyTable table;   // as the setters gave it (getDifficultyTable)
     DifficultyTable inForce; // the same, bounded to what each process can mean: what designs read
+    void updateAuditioning();
+
     float savedOption1Value = 0.0f;
     int savedFilterType = FilterType::none;
-    bool soloActive = false;
+    int questionOption1Code = 0;    // while an effect is auditioned
+    bool typeAuditioned = false;    // savedFilterType is the question's type
+    bool option1Auditioned = false; // savedOption1Value is the question's option 1
+    std::atomic<bool> auditioning { false };
 
     // Triple buffer: the set-up side writes slots[writeSlot], the audio thread reads
     // slots[readSlot], and 'shared' holds the third index plus a 'newer data' flag.

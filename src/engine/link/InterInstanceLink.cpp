@@ -38,18 +38,31 @@ void InterInstanceLink::connectTick (int slaveCount)
             break;
 
         auto* connection = slaveConnections.getUnchecked (i);
-        if (! connection->isConnected())
-            connection->connectToSocket ("127.0.0.1", settings.basePort + i, settings.connectTimeoutMs);
+        if (connection->isConnected())
+            continue;
+
+        // What was sent before this instance was reached: a question drawn while the link
+        // was still connecting would otherwise never reach it.
+        if (connection->connectToSocket ("127.0.0.1", settings.basePort + i, settings.connectTimeoutMs))
+            for (const auto& message : replay.messages())
+                connection->sendMessage (toBody (message));
     }
+}
+
+juce::MemoryBlock InterInstanceLink::toBody (const LinkMessage& message)
+{
+    const auto text = toLinkText (message);
+    return { text.data(), text.size() };
 }
 
 int InterInstanceLink::send (const LinkMessage& message)
 {
-    const auto text = toLinkText (message);
-    const juce::MemoryBlock body (text.data(), text.size());
+    const auto body = toBody (message);
     int sent = 0;
 
     const juce::ScopedLock sl (slaveLock);
+    replay.remember (message);
+
     for (auto* connection : slaveConnections)
         if (connection->isConnected() && connection->sendMessage (body))
             ++sent;
@@ -60,6 +73,7 @@ int InterInstanceLink::send (const LinkMessage& message)
 void InterInstanceLink::disconnectAll()
 {
     const juce::ScopedLock sl (slaveLock);
+    replay.clear();
     for (auto* connection : slaveConnections)
         if (connection->isConnected())
             connection->disconnect();

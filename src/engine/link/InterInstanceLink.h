@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/link/LinkConnections.h"
+#include "engine/link/LinkReplay.h"
 #include "engine/link/LinkSettings.h"
 
 /** One instance's part of the link: the server that receives and the master's nine outgoing
@@ -26,14 +27,19 @@ public:
     int getListeningPort() const;
 
     /** One step of the master's connect loop: connection i (0 to 8) connects to basePort + i
-        when i <= slaveCount and it is not connected. Connections are never closed here.
+        when i <= slaveCount and it is not connected. A connection just made gets the lasting
+        state sent before it (see LinkReplay). Connections are never closed here.
     */
     void connectTick (int slaveCount);
 
-    /** Sends the message's text form on every connected outgoing connection; returns how many. */
+    /** Sends the message's text form on every connected outgoing connection and keeps it for
+        connections made later when it sets lasting state; returns how many it was sent on.
+    */
     int send (const LinkMessage& message);
 
-    /** Closes every outgoing connection (an instance that stops being the master). */
+    /** Closes every outgoing connection and forgets what was sent (an instance that stops being
+        the master).
+    */
     void disconnectAll();
 
     bool isConnected (int connectionIndex) const;
@@ -43,7 +49,10 @@ public:
     juce::OwnedArray<SlaveConnection> slaveConnections; // exactly LinkSettings::maxConnections
 
 private:
+    static juce::MemoryBlock toBody (const LinkMessage& message);
+
     juce::CriticalSection slaveLock;
+    LinkReplay replay; // guarded by slaveLock
     int listeningPort = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InterInstanceLink)

@@ -212,9 +212,17 @@ LinkReceipt LinkReceiver::receive (const LinkMessage& m, const LinkInstance& ins
             const bool on = m[LinkField::soloOn] > 0.0f;
             const int soloType = code (m[LinkField::soloType]);
 
-            if (soloType == kLinkSoloOption1)
+            if (! on)
             {
-                if (on && code (m[LinkField::soloChannel]) == c)
+                // Solo off: the question plays again, whatever kind of audition was in force.
+                left.restoreFilterTypeAfterSolo();
+                right.restoreFilterTypeAfterSolo();
+                left.restoreFilterOption1AfterSolo();
+                right.restoreFilterOption1AfterSolo();
+            }
+            else if (soloType == kLinkSoloOption1)
+            {
+                if (code (m[LinkField::soloChannel]) == c)
                 {
                     // The audition replaces option 1 of the question in force.
                     const auto s = left.getSetup();
@@ -228,15 +236,10 @@ LinkReceipt LinkReceiver::receive (const LinkMessage& m, const LinkInstance& ins
                     right.restoreFilterOption1AfterSolo();
                 }
             }
-            else if (on)
+            else
             {
                 left.setFilterTypeForSolo (soloType);
                 right.setFilterTypeForSolo (soloType);
-            }
-            else
-            {
-                left.restoreFilterTypeAfterSolo();
-                right.restoreFilterTypeAfterSolo();
             }
             break;
         }

@@ -323,31 +323,40 @@ TEST (MirovaneFilterSetup, AuditionSequences)
         e.tableQuestion (FilterType::gain, 1);
         e.filter->setFilterTypeForSolo (FilterType::distortion);
         e.filter->setFilterTypeForSolo (FilterType::compression);
+        EXPECT_TRUE (e.filter->isAuditioning());
         e.filter->restoreFilterTypeAfterSolo();
-        // The second audition saved the first one's type.
-        EXPECT_EQ (e.setup().filterType, FilterType::distortion);
+        // However many auditions came, the question's type comes back.
+        EXPECT_EQ (e.setup().filterType, FilterType::gain);
         EXPECT_FALSE (e.filter->isSoloActive());
+        EXPECT_FALSE (e.filter->isAuditioning());
     }
     {
         Engine e;
         e.tableQuestion (FilterType::gain, 1);
         e.filter->setFilterTypeForSolo (FilterType::phase);
         EXPECT_EQ (e.setup().stereoLinked, 1);
-        e.filter->restoreFilterOption1AfterSolo();
+        e.filter->restoreFilterOption1AfterSolo(); // no option-1 audition: the type one stays
         EXPECT_EQ (e.setup().filterType, FilterType::phase);
+        EXPECT_TRUE (e.filter->isSoloActive());
+        e.filter->restoreFilterTypeAfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::gain);
         EXPECT_FALSE (e.filter->isSoloActive());
         e.filter->restoreFilterTypeAfterSolo(); // nothing left to restore
-        EXPECT_EQ (e.setup().filterType, FilterType::phase);
+        EXPECT_EQ (e.setup().filterType, FilterType::gain);
     }
     {
         Engine e;
         e.filter->setOption1 (250.0f, 3);
         e.filter->setFilterTypeAndDifficulty (FilterType::lowPass, 1);
         e.filter->setFilterOption1ForSolo (4000.0f);
-        EXPECT_EQ (e.setup().optionValue[0], 4000.0f);
+        e.filter->setFilterOption1ForSolo (2000.0f);
+        EXPECT_EQ (e.setup().optionValue[0], 2000.0f);
+        e.filter->restoreFilterTypeAfterSolo(); // no type audition: the value stays
+        EXPECT_EQ (e.setup().optionValue[0], 2000.0f);
         e.filter->restoreFilterOption1AfterSolo();
         EXPECT_EQ (e.setup().optionValue[0], 250.0f);
         EXPECT_EQ (e.setup().optionCode[0], 3);
+        EXPECT_FALSE (e.filter->isAuditioning());
     }
     {
         Engine e; // restores without an audition do nothing
@@ -356,6 +365,75 @@ TEST (MirovaneFilterSetup, AuditionSequences)
         e.filter->restoreFilterOption1AfterSolo();
         EXPECT_EQ (e.setup().filterType, FilterType::gain);
         EXPECT_EQ (e.setup().optionValue[0], 0.0f);
+    }
+}
+
+// A question ends every audition: it is what plays, then and after a later restore.
+TEST (MirovaneFilterSetup, AQuestionEndsAnAudition)
+{
+    {
+        Engine e;
+        e.tableQuestion (FilterType::gain, 1);
+        e.filter->setFilterTypeForSolo (FilterType::lowPass);
+        e.tableQuestion (FilterType::limiting, 2);
+        EXPECT_EQ (e.setup().filterType, FilterType::limiting);
+        EXPECT_FALSE (e.filter->isAuditioning());
+        e.filter->restoreFilterTypeAfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::limiting);
+
+        e.filter->setFilterTypeForSolo (FilterType::delay);
+        e.filter->restoreFilterTypeAfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::limiting);
+    }
+    {
+        Engine e;
+        e.filter->setOption1 (250.0f, 3);
+        e.filter->setFilterTypeAndDifficulty (FilterType::lowPass, 1);
+        e.filter->setFilterOption1ForSolo (4000.0f);
+        // A question that leaves option 1 alone keeps the question's value, not the audition's.
+        e.filter->setFilterTypeAndDifficulty (FilterType::lowPass, 2);
+        EXPECT_EQ (e.setup().optionValue[0], 250.0f);
+        EXPECT_FALSE (e.filter->isAuditioning());
+        e.filter->setOption1 (500.0f, 3);
+        e.filter->restoreFilterOption1AfterSolo();
+        EXPECT_EQ (e.setup().optionValue[0], 500.0f);
+    }
+}
+
+// An auditioned effect sounds as an effect question plays it, from the difficulty table, whatever
+// option 1 the instance's own question left; the restore gives the question its code back.
+TEST (MirovaneFilterSetup, AnEffectIsAuditionedFromTheDifficultyTable)
+{
+    struct Case
+    {
+        const char* what;
+        float value;
+        int code; // the question's option 1; 0 = never set
+    };
+    const Case cases[] = {
+        { "no option", 0.0f, 0 },
+        { "a delay time", 8.0f, 2 },
+        { "a gain value", -12.0f, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e;
+        if (c.code != 0)
+            e.filter->setOption1 (c.value, c.code);
+        e.filter->setFilterTypeAndDifficulty (FilterType::none, 2);
+
+        e.filter->setFilterTypeForSolo (FilterType::gain);
+        EXPECT_NEAR (e.setup().gain, toGain (-4.0), 1e-6) << c.what;
+
+        // A question's option 1 arriving meanwhile is kept for after the audition.
+        e.filter->setOption1 (c.value, c.code);
+        EXPECT_NEAR (e.setup().gain, toGain (-4.0), 1e-6) << c.what;
+
+        e.filter->restoreFilterTypeAfterSolo();
+        EXPECT_EQ (e.setup().filterType, FilterType::none) << c.what;
+        EXPECT_EQ (e.setup().optionCode[0], c.code) << c.what;
+        EXPECT_EQ (e.setup().optionValue[0], c.value) << c.what;
     }
 }
 

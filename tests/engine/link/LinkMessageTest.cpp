@@ -369,6 +369,54 @@ TEST (LinkReceiver, SoloOfAnEffectTypePlaysEverywhereAndRestores)
     }
 }
 
+// Solo off brings every instance back to its question, whatever was auditioned and whatever
+// kind of Solo off it is (the exercise may have changed in between).
+TEST (LinkReceiver, SoloOffRestoresTheQuestionWhateverWasAuditioned)
+{
+    struct Audition
+    {
+        int type;    // auditioned effect type, or the option-1 audition
+        float value; // the option-1 value
+        int channel; // the solo's channel
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Audition> auditions;
+        int offType; // field 26 of Solo off
+    };
+
+    const Case cases[] = {
+        { "two effects", { { FilterType::gain, 0, 9 }, { FilterType::lowPass, 0, 9 } }, 999 },
+        { "three effects, off as an option audition", { { FilterType::gain, 0, 9 }, { FilterType::none, 0, 9 }, { FilterType::distortion, 0, 9 } }, kLinkSoloOption1 },
+        { "option values", { { kLinkSoloOption1, -20.0f, 3 }, { kLinkSoloOption1, -3.0f, 3 } }, kLinkSoloOption1 },
+        { "option value, off as an effect audition", { { kLinkSoloOption1, -20.0f, 3 } }, 999 },
+        { "an effect then an option value", { { FilterType::phase, 0, 9 }, { kLinkSoloOption1, -20.0f, 3 } }, 999 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Instance i (3);
+        auto q = question (3, FilterType::limiting, 1, 1.0f);
+        setPair (q, 1, -6.0f, 2);
+        ASSERT_TRUE (i.receive (q).accepted);
+        const auto questionSetup = i.left.getSetup();
+
+        float number = 2.0f;
+        for (const auto& a : c.auditions)
+            ASSERT_TRUE (i.receive (solo (1, true, a.value, a.channel, a.type, number++)).accepted) << c.what;
+        ASSERT_TRUE (i.left.isAuditioning()) << c.what;
+
+        ASSERT_TRUE (i.receive (solo (999, false, 0.0f, 3, c.offType, number++)).accepted) << c.what;
+        for (auto* e : { &i.left, &i.right })
+        {
+            EXPECT_EQ (e->getSetup().filterType, FilterType::limiting) << c.what;
+            EXPECT_EQ (e->getSetup().optionValue[0], questionSetup.optionValue[0]) << c.what;
+            EXPECT_FALSE (e->isAuditioning()) << c.what;
+        }
+    }
+}
+
 TEST (LinkReceiver, BypassAffectsTheNamedChannelOnly)
 {
     Instance on2 (2), on7 (7), master (9);

@@ -220,6 +220,45 @@ TEST_F (LinkOverLoopback, QuestionSetsTheTargetAndClearsTheOthers)
     }
 }
 
+// What the master told every instance before the link had reached them arrives once it has:
+// the question in force and each channel's bypass, in the order they were sent.
+TEST_F (LinkOverLoopback, WhatWasSentBeforeAConnectionArrivesWhenItIsMade)
+{
+    auto first = message (LinkMessageType::question, 1.0f);
+    first[1] = 1.0f;
+    first[LinkField::effectType] = (float) FilterType::gain;
+    first[LinkField::code] = 1.0f;
+
+    auto bypass = message (LinkMessageType::channelBypass, 2.0f);
+    bypass[2] = 1.0f;
+    bypass[LinkField::bypass] = 1.0f;
+
+    auto question = message (LinkMessageType::question, 3.0f);
+    question[3] = 1.0f;
+    question[LinkField::effectType] = (float) FilterType::lowPass;
+    question[LinkField::code] = 2.0f;
+
+    for (const auto& m : { first, bypass, question })
+        EXPECT_EQ (master->link.send (m), 0); // nobody is connected yet
+
+    connect (3);
+    ASSERT_TRUE (pumpUntil ([this]
+                            {
+                                for (auto* i : everyone())
+                                    if (i->receiver.getLastMessageNumber() != 3.0f)
+                                        return false;
+                                return true; },
+                            5000));
+
+    for (auto* i : everyone())
+    {
+        const int channel = i->me.channel;
+        EXPECT_EQ (i->activeEffect, channel == 3 ? FilterType::lowPass : FilterType::none) << "channel " << channel;
+        EXPECT_EQ (i->left.getSetup().bypass, channel == 2) << "channel " << channel;
+        EXPECT_EQ (i->accepted(), 2) << "channel " << channel; // the replaced question is not sent
+    }
+}
+
 TEST_F (LinkOverLoopback, SoloOfAnOptionValueOnOneChannelOnly)
 {
     connect (3);

@@ -1,0 +1,396 @@
+#include "editor/EditorTestSupport.h"
+
+#include "tabs/ChannelTab.h"
+#include "tabs/EffectsTab.h"
+#include "tabs/QuizTab.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace lirntest;
+
+namespace
+{
+/** A master editor and slaves on channels 1 to n, all whole processors over the real link. The
+    test runs the editor's ticks itself.
+*/
+class SoloOverLoopback : public ::testing::Test
+{
+protected:
+    /** Builds the instances and opens the master's editor; connected = false opens it, and runs
+        its first tick, before the link has connected anything.
+    */
+    void start (int slaveCount, int exercise, bool connected = true)
+    {
+        master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
+        ASSERT_EQ ((*master)->getLinkPort(), LinkSettings::get().basePort);
+
+        for (int channel = 1; channel <= slaveCount; ++channel)
+        {
+            slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+            ASSERT_EQ ((*slaves.back())->getLinkPort(), LinkSettings::get().basePort + channel);
+            setHostParameter (**slaves.back(), LirnParameter::channelid, channel / 9.0f);
+            setHostParameter (**slaves.back(), LirnParameter::difficulty, 2.0f / 9.0f);
+        }
+
+        auto& m = **master;
+        setHostParameter (m, LirnParameter::channelid, 1.0f);
+        setHostParameter (m, LirnParameter::numslaves, slaveCount == 0 ? 1.0f : slaveCount / 9.0f);
+        setHostParameter (m, LirnParameter::schema, exercise / 9.0f);
+        m.isMaster = true; // as a restored state naming channel 9 makes it
+
+        if (connected)
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return m.isLinkConnected (0) && m.isLinkConnected (slaveCount); }));
+        }
+
+        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        editor->stopTimer();
+        editor->timerCallback(); // applies the exercise and draws a question
+
+        if (connected)
+            settle();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+        {
+            (*master)->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** Waits until every instance has taken the master's last message. */
+    void settle()
+    {
+        const float number = (float) editor->messageCounter;
+        ASSERT_TRUE (pumpUntil ([&]
+                                {
+                                    for (auto* p : everyone())
+                                        if (p->lastMessageNumber != number)
+                                            return false;
+                                    return true; }));
+    }
+
+    /** Clicks a button as the mouse would and waits until the click and its messages have
+        arrived.
+    */
+    void click (juce::Button* button)
+    {
+        ASSERT_NE (button, nullptr);
+
+        struct Clicked : juce::Button::Listener
+        {
+            void buttonClicked (juce::Button*) override { done = true; }
+            bool done = false;
+        } clicked;
+
+        // Listeners are called last added first, but the click is one message: once it is
+        // counted, the tab has handled it too.
+        button->addListener (&clicked);
+        button->triggerClick();
+        const bool arrived = pumpUntil ([&clicked]
+                                        { return clicked.done; });
+        button->removeListener (&clicked);
+        ASSERT_TRUE (arrived);
+        settle();
+    }
+
+    /** Draws a question of this effect on this channel, as a teacher narrowing the choice on the
+        Channels and Effects tabs would, then offers every answer and channel again.
+    */
+    void askFor (int effect, int channel)
+    {
+        auto& e = *editor;
+        const auto selectOnly = [] (auto getToggle, int count, int onlyIndex)
+        {
+            for (int i = 0; i < count; ++i)
+                if (auto* toggle = getToggle (i))
+                    toggle->setToggleState (i == onlyIndex, juce::sendNotification);
+        };
+        const auto channelToggle = [&e] (int i)
+        { return e.channelTab->getChannelToggle (i); };
+        const auto effectToggle = [&e] (int i)
+        { return e.effectsTab->getValueToggle (i); };
+
+        selectOnly (channelToggle, (int) slaves.size(), channel - 1);
+        selectOnly (effectToggle, 9, effect);
+        e.handleNext();
+        ASSERT_EQ (e.targetChannel, channel);
+        ASSERT_EQ (e.currentEffect, effect);
+
+        for (int i = 0; i < (int) slaves.size(); ++i)
+            channelToggle (i)->setToggleState (true, juce::sendNotification);
+        for (int i = 0; i < 9; ++i)
+            effectToggle (i)->setToggleState (true, juce::sendNotification);
+        settle();
+    }
+
+    /** Whether an instance plays its question: both engines run the question's effect for the
+        target channel, and no effect elsewhere, with no audition left in force.
+    */
+    void expectQuestionPlays (const char* what)
+    {
+        for (int channel = 1; channel <= (int) slaves.size(); ++channel)
+        {
+            auto& s = slave (channel);
+            const int expected = channel == editor->targetChannel ? editor->currentEffect : FilterType::none;
+            EXPECT_EQ (s.leftFilter->getSetup().filterType, expected) << what << ", channel " << channel;
+            EXPECT_EQ (s.rightFilter->getSetup().filterType, expected) << what << ", channel " << channel;
+            EXPECT_FALSE (s.leftFilter->isAuditioning()) << what << ", channel " << channel;
+        }
+    }
+
+    /** The largest change one block of a 3 kHz tone undergoes through an instance. */
+    static float changeOfATone (LirnAudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer (2, 2048);
+        juce::MidiBuffer midi;
+        float largest = 0.0f;
+
+        // A few blocks, so that filters have settled.
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto x = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * (block * 2048 + i) / 48000.0);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+
+            p.processBlock (buffer, midi);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto x = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * (block * 2048 + i) / 48000.0);
+                if (block == 3)
+                    largest = std::max (largest, std::abs (buffer.getSample (0, i) - x));
+            }
+        }
+        return largest;
+    }
+
+    QuizTab& quiz() { return *editor->quizTab; }
+    juce::TextButton* answer (int index) { return quiz().getAnswerButton (index); }
+    LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
+
+    std::vector<LirnAudioProcessor*> everyone()
+    {
+        std::vector<LirnAudioProcessor*> all { &**master };
+        for (auto& s : slaves)
+            all.push_back (&**s);
+        return all;
+    }
+
+    std::unique_ptr<PreparedProcessor> master;
+    std::vector<std::unique_ptr<PreparedProcessor>> slaves;
+    std::unique_ptr<LirnAudioProcessorEditor> editor;
+};
+
+//==============================================================================
+// However many effects were auditioned, Solo off leaves every instance on its question.
+TEST_F (SoloOverLoopback, SoloOffPlaysEveryInstancesQuestion)
+{
+    struct Case
+    {
+        int question;
+        std::vector<int> auditions;
+    };
+
+    const Case cases[] = {
+        { FilterType::limiting, { FilterType::gain } },
+        { FilterType::limiting, { FilterType::gain, FilterType::lowPass } },
+        { FilterType::limiting, { FilterType::lowPass, FilterType::none, FilterType::distortion } },
+        { FilterType::none, { FilterType::gain, FilterType::lowPass } },
+        { FilterType::phase, { FilterType::phase, FilterType::gain } },
+    };
+
+    start (3, 2);
+    auto& q = quiz();
+
+    for (const auto& c : cases)
+    {
+        askFor (c.question, 2);
+
+        click (q.soloButton);
+        ASSERT_TRUE (q.soloOn);
+        for (int effect : c.auditions)
+        {
+            click (answer (effect));
+            for (auto* p : everyone())
+                ASSERT_EQ (p->leftFilter->getSetup().filterType, effect);
+        }
+
+        click (q.soloButton);
+        ASSERT_FALSE (q.soloOn);
+        expectQuestionPlays ("Solo off");
+    }
+}
+
+// A question that comes while Solo is on (the automatic advance) is what plays after Solo off.
+TEST_F (SoloOverLoopback, AQuestionDuringAnAuditionIsWhatPlaysAfterIt)
+{
+    start (3, 2);
+    auto& q = quiz();
+
+    askFor (FilterType::compression, 1);
+    click (q.soloButton);
+    click (answer (FilterType::gain));
+
+    askFor (FilterType::limiting, 3);
+    expectQuestionPlays ("the new question");
+
+    click (answer (FilterType::lowPass));
+    click (q.soloButton);
+    expectQuestionPlays ("Solo off");
+}
+
+// An audition is heard whatever the question is, "No Effect" included.
+TEST_F (SoloOverLoopback, AnAuditionIsHeardWhenTheQuestionHasNoEffect)
+{
+    start (3, 2);
+    auto& q = quiz();
+    askFor (FilterType::none, 2);
+
+    for (int channel = 1; channel <= 3; ++channel)
+        ASSERT_EQ (changeOfATone (slave (channel)), 0.0f) << channel;
+
+    click (q.soloButton);
+    for (int effect : { FilterType::gain, FilterType::lowPass })
+    {
+        click (answer (effect));
+        for (int channel = 1; channel <= 3; ++channel)
+            EXPECT_GT (changeOfATone (slave (channel)), 0.05f) << "effect " << effect << ", channel " << channel;
+    }
+
+    click (q.soloButton);
+    for (int channel = 1; channel <= 3; ++channel)
+        EXPECT_EQ (changeOfATone (slave (channel)), 0.0f) << "Solo off, channel " << channel;
+}
+
+// In an exam nothing is auditioned: an answer pressed while Solo was left on ends the audition
+// (Solo switches off and every instance plays its question) and scores nothing.
+TEST_F (SoloOverLoopback, AnExamEndsAnAuditionLeftOn)
+{
+    start (3, 2);
+    auto& e = *editor;
+    auto& q = quiz();
+    askFor (FilterType::limiting, 2);
+
+    click (q.soloButton);
+    click (answer (FilterType::gain));
+    ASSERT_TRUE (slave (1).leftFilter->isAuditioning());
+
+    e.handleReset (QuizModeCode::exam);
+    ASSERT_TRUE (q.soloOn);
+    click (answer (FilterType::lowPass));
+
+    EXPECT_FALSE (q.soloOn);
+    EXPECT_TRUE (q.nextButton->isVisible());
+    EXPECT_EQ (e.attemptCount, 0);
+    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
+    expectQuestionPlays ("exam");
+
+    // Beginning an exam from the options menu does the same.
+    e.handleReset (QuizModeCode::practice);
+    click (q.soloButton);
+    click (answer (FilterType::gain));
+    e.handleReset (QuizModeCode::exam);
+    e.prepAndSendSoloMessage (999, false);
+    settle();
+    EXPECT_FALSE (q.soloOn);
+    expectQuestionPlays ("begin exam");
+}
+
+// The option value of an answer is auditioned on the question's channel, or on the first
+// channel still switched on when that one has been switched off since.
+TEST_F (SoloOverLoopback, AnOptionAuditionGoesToAChannelThatIsOn)
+{
+    start (3, 3);
+    auto& e = *editor;
+    auto& q = quiz();
+
+    e.channelTab->getChannelToggle (0)->setToggleState (false, juce::sendNotification);
+    e.channelTab->getChannelToggle (2)->setToggleState (false, juce::sendNotification);
+    e.handleNext();
+    settle();
+    ASSERT_EQ (e.targetChannel, 2);
+
+    e.channelTab->getChannelToggle (2)->setToggleState (true, juce::sendNotification);
+    e.channelTab->getChannelToggle (1)->setToggleState (false, juce::sendNotification);
+    settle();
+
+    click (q.soloButton);
+    click (answer (5));
+    EXPECT_EQ (e.targetChannel, 3);
+    const auto auditioned = (float) e.getButtonName (5).getDoubleValue();
+    EXPECT_TRUE (slave (3).leftFilter->isAuditioning());
+    EXPECT_EQ (slave (3).leftFilter->getSetup().optionValue[0], auditioned);
+    EXPECT_FALSE (slave (2).leftFilter->isAuditioning());
+    EXPECT_FALSE (slave (1).leftFilter->isAuditioning());
+}
+
+// A question drawn while the link is still connecting reaches the instances once it has.
+TEST_F (SoloOverLoopback, AQuestionDrawnBeforeTheSlavesAreConnectedReachesThem)
+{
+    start (3, 3, false);
+    auto& e = *editor;
+    auto& m = **master;
+    ASSERT_FALSE (m.isLinkConnected (0)); // the first question went to no one
+    ASSERT_TRUE (e.questionActive);
+    ASSERT_GE (e.targetChannel, 1);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return m.isLinkConnected (0) && m.isLinkConnected (3); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return slave (e.targetChannel).activeEffect.load() == FilterType::gain; },
+                            5000));
+
+    for (int channel = 1; channel <= 3; ++channel)
+    {
+        auto& s = slave (channel);
+        const bool target = channel == e.targetChannel;
+        EXPECT_EQ (s.activeEffect.load(), target ? FilterType::gain : FilterType::none) << channel;
+        if (target)
+        {
+            EXPECT_EQ (s.leftFilter->getSetup().optionValue[0], (float) e.getButtonName (e.currentAnswer).getDoubleValue());
+        }
+    }
+}
+
+//==============================================================================
+// Next waits while a question is open and while Solo is on.
+TEST (QuizNextButton, EnabledOnlyWithoutAQuestionAndWithSoloOff)
+{
+    EditorFixture f;
+    auto& q = *f->quizTab;
+
+    f.tick (2); // the first draws a question, the second sees it
+    ASSERT_TRUE (f->questionActive);
+    EXPECT_FALSE (q.nextButton->isEnabled());
+
+    struct Case
+    {
+        bool questionActive, soloOn, enabled;
+    };
+    const Case cases[] = {
+        { false, false, true },
+        { false, true, false },
+        { true, true, false },
+        { true, false, false },
+        { false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        f->questionActive = c.questionActive;
+        q.soloOn = c.soloOn;
+        f.tick();
+        EXPECT_EQ (q.nextButton->isEnabled(), c.enabled) << c.questionActive << " " << c.soloOn;
+    }
+}
+} // namespace
