@@ -300,6 +300,7 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
     }
 
     lastSeenSchema = 0;
+    keepQuestionsInStep();
     handleNext();
 }
 
@@ -448,6 +449,7 @@ void LirnAudioProcessorEditor::reapplyPreset()
     }
 
     lastSeenSchema = 0;
+    keepQuestionsInStep();
     handleNext();
 }
 
