@@ -11,4 +11,6 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorPictureTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorResultsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QuizInvariantTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QuizLessonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizFlowTest.cpp)
