@@ -36,7 +36,8 @@ void collectItemIds (const juce::PopupMenu& menu, std::vector<int>& ids)
 
 /** What is wrong with the quiz tab against what the next draw can ask, or an empty text.
     The draw picks among the enabled entries below its range (the channels in the channel
-    exercise); when none is enabled it takes any, which the red messages are for.
+    exercise, whose target plays one of the ticked effects); when none is enabled it takes any,
+    which the red messages are for.
 */
 std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 {
@@ -46,12 +47,18 @@ std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
     if (exercise < 1 || exercise > 9 || (exercise == 1 && slaves == 0))
         return {};
 
+    std::ostringstream problems;
     std::vector<int> drawable;
     if (exercise == 1)
     {
         for (int k = 0; k < slaves; ++k)
             if (p.ChannelEnabled[k] != 0)
                 drawable.push_back (k);
+
+        // The effects the target channel may play are those ticked on the shown effect tab.
+        for (int i = 1; i < 9; ++i)
+            if ((p.QuestionEnabled[i] != 0) != e.effectsTab->getValueToggle (i)->getToggleState())
+                problems << "exercise 1: effect " << i << " is " << (p.QuestionEnabled[i] != 0 ? "played but not ticked" : "ticked but never played") << "; ";
     }
     else
     {
@@ -61,7 +68,6 @@ std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
                 drawable.push_back (i);
     }
 
-    std::ostringstream problems;
     for (const int i : drawable)
     {
         auto* button = e.quizTab->getAnswerButton (i);

@@ -296,6 +296,22 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
         EXPECT_TRUE (f->quizTab->getAnswerButton (i)->isEnabled()) << i;
 }
 
+TEST (QuizChannelExercise, SwitchingToItTakesTheTickedEffects)
+{
+    // Another exercise's answers left out first: they share the processor's enable flags.
+    EditorFixture f (9, 3, 3);
+    f.tick();
+    for (int i = 1; i < 10; ++i)
+        toggleAt (f->gainTab->componentList, i)->setToggleState (false, juce::sendNotification);
+    ASSERT_EQ (f.processor->QuestionEnabled[4], 0);
+
+    LirnAudioProcessorEditor::schemeMenuCallback (1, f.editor.get());
+    f.tick();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ (f.processor->QuestionEnabled[i], f->effectsTab->getValueToggle (i)->getToggleState() ? 1 : 0) << i;
+    EXPECT_FALSE (f->altMessageShown);
+}
+
 TEST (QuizChannelExercise, FewerSlavesDoNotSwitchTheHiddenChannelsOff)
 {
     EditorFixture f (9, 5, 1);
