@@ -293,6 +293,17 @@ void LirnAudioProcessorEditor::setUpHeaderButton (juce::TextButton& button, juce
 
 void LirnAudioProcessorEditor::setUpScoreLine()
 {
+    showStoredScore();
+
+    for (auto* label : { &attemptsLabel, &correctLabel, &scoreLabel })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*label);
+    }
+}
+
+void LirnAudioProcessorEditor::showStoredScore()
+{
     attemptCount = audioProcessor->Attempts;
     correctCount = audioProcessor->CorrectResponses;
 
@@ -301,12 +312,6 @@ void LirnAudioProcessorEditor::setUpScoreLine()
     const bool grading = gradeAsYouGo > 0;
     correctLabel.setText (lirn::getCorrectText (grading ? correctCount : 0), juce::dontSendNotification);
     scoreLabel.setText (lirn::getScoreText (grading ? correctCount : 0, grading ? attemptCount : 0), juce::dontSendNotification);
-
-    for (auto* label : { &attemptsLabel, &correctLabel, &scoreLabel })
-    {
-        label->setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (*label);
-    }
 }
 
 void LirnAudioProcessorEditor::setUpImageButtons()

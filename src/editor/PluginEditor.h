@@ -224,6 +224,9 @@ private:
     void setUpImageButtons();
     void setUpScoreLine();
 
+    /** Takes the score from the processor's Attempts and CorrectResponses and shows it. */
+    void showStoredScore();
+
     // The lesson (the exercise the score belongs to, the exam's mode, details, record and start
     // time) lives on in the processor while no window is open.
     void takeUpKeptLesson();

@@ -146,6 +146,40 @@ TEST (QuizLesson, ARestartedProgramShowsTheSavedScore)
     editor.reset();
 }
 
+TEST (QuizLesson, ARestoredStateBringsItsScoreWhetherTheWindowIsOpenOrNot)
+{
+    juce::MemoryBlock blob;
+    {
+        EditorFixture source (9, 0, 5);
+        source.close();
+        source.processor->Attempts = 3;
+        source.processor->CorrectResponses = 2;
+        blob = saved (*source.processor);
+    }
+
+    for (const bool open : { true, false })
+    {
+        SCOPED_TRACE (open ? "open" : "closed");
+        EditorFixture f (9, 0, 3);
+        f.tick();
+        answer (*f, true);
+        if (! open)
+            f.close();
+
+        f.processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        if (! open)
+            f.open();
+        f.tick (3);
+
+        EXPECT_EQ (scoreLine (*f), juce::String ("Attempts: 3 / Correct: 2 / 66.67 %"));
+        EXPECT_EQ (f.processor->Attempts, 3);
+        EXPECT_EQ (f.processor->CorrectResponses, 2);
+
+        answer (*f, false);
+        EXPECT_EQ (f.processor->Attempts, 4);
+    }
+}
+
 TEST (QuizLesson, AnExerciseChangeStartsAFreshLessonButTheSameExerciseKeepsIt)
 {
     EditorFixture f (9, 0, 3);
