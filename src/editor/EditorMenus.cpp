@@ -167,8 +167,14 @@ void LirnAudioProcessorEditor::fixOptionsMenu (bool relayoutChannels)
 
                 const bool shown = i <= s;
                 toggle->setVisible (shown);
-                // With notification, so the channel tab reacts to every change as to a click.
-                toggle->setToggleState (shown && p.ChannelEnabled[i - 1] > 0, juce::sendNotification);
+
+                // A shown channel notifies, so the channel tab reacts to every change as to a
+                // click. A hidden one is only drawn off: its channel keeps its choice for when
+                // the slave count grows again.
+                if (shown)
+                    toggle->setToggleState (p.ChannelEnabled[i - 1] > 0, juce::sendNotification);
+                else
+                    toggle->setToggleState (false, juce::dontSendNotification);
             }
         }
 
@@ -263,6 +269,7 @@ void LirnAudioProcessorEditor::handleSchemeMenu (int)
     }
 
     p.Cookie = 0;
+    keepQuestionsInStep();
     fixOptionsMenu (false);
     handleNext();
 }

@@ -59,6 +59,10 @@ void LirnAudioProcessorEditor::handleNext()
     std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), inputs.channelEnabled.begin());
     std::copy (std::begin (p.QuestionEnabled), std::end (p.QuestionEnabled), inputs.questionEnabled.begin());
 
+    // The channel question plays an effect on its target; with none enabled it says so.
+    if (inputs.exercise == ExerciseSchema::whichChannel && ! lirn::anyEffectEnabled (inputs.questionEnabled))
+        setAltMsg ("Error: effects must be > zero.");
+
     const auto question = lirn::drawQuestion (inputs, *channelPicker, *answerPicker);
 
     currentEffect = question.currentEffect;
@@ -255,6 +259,23 @@ void LirnAudioProcessorEditor::setAltMsg (const juce::String& msg)
     messageBox.setText (altMsg, true);
     altMessageShown = true;
     tickCount = 0;
+}
+
+void LirnAudioProcessorEditor::keepQuestionsInStep()
+{
+    // QuestionEnabled is shared by every tab; the draw must read the shown tab's toggles. In the
+    // channel exercise it holds the effects the target channel may play.
+    auto& p = *audioProcessor;
+    const int e = p.getExercise();
+    const bool effects = e == ExerciseSchema::whichChannel || e == ExerciseSchema::whichEffect;
+    auto* tab = effects ? effectsTab.get() : getSettingTab (e);
+    if (tab == nullptr)
+        return;
+
+    const int count = e == ExerciseSchema::whichChannel ? tab->getNumValueToggles() : tab->getCountInUse();
+    for (int i = 0; i < juce::jmin (count, 16); ++i)
+        if (auto* toggle = tab->getValueToggle (i))
+            p.QuestionEnabled[i] = toggle->getToggleState() ? 1 : 0;
 }
 
 void LirnAudioProcessorEditor::setUpAnswerPad (int count)

@@ -177,7 +177,12 @@ void LirnAudioProcessorEditor::followParameters()
         return;
 
     lastSeenSchema = s;
-    const bool flag = p.editorFlags.reloadPending.load() || p.editorFlags.presetPending.load();
+    const bool reloading = p.editorFlags.reloadPending.load();
+    const bool flag = reloading || p.editorFlags.presetPending.load();
+
+    // An exercise that a restored state brings comes with its own score: no change to reset.
+    if (reloading)
+        currentSchema = s;
     restoreExerciseTab (s, flag);
 
     setTextIfChanged (schemeButton, getSchemeName (s));
@@ -248,6 +253,11 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
     auto& p = *audioProcessor;
     const int q = p.Questions;
 
+    // The restored score is the instance's, for the restored exercise: shown, and kept by the
+    // exercise switch that follows.
+    currentSchema = p.getExercise();
+    showStoredScore();
+
     if (q > 0)
         setUpAnswerPad (q);
 
@@ -301,6 +311,7 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
     }
 
     lastSeenSchema = 0;
+    keepQuestionsInStep();
     handleNext();
 }
 
@@ -449,6 +460,7 @@ void LirnAudioProcessorEditor::reapplyPreset()
     }
 
     lastSeenSchema = 0;
+    keepQuestionsInStep();
     handleNext();
 }
 

@@ -139,13 +139,19 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     optionsButton.addListener (this);
     addAndMakeVisible (optionsButton);
 
-    // 8. Score line.
+    // 8. Score line. The lesson a closed editor of this instance left goes on; without one,
+    //    the score (perhaps restored with the state) belongs to the exercise in force.
+    currentSchema = p.getExercise();
+    takeUpKeptLesson();
     setUpScoreLine();
 
     // 9. Start time.
-    const auto now = std::time (nullptr);
-    if (const auto* local = std::localtime (&now))
-        startTime = *local;
+    if (! audioProcessor->keptLesson.kept)
+    {
+        const auto now = std::time (nullptr);
+        if (const auto* local = std::localtime (&now))
+            startTime = *local;
+    }
     startTimeLabel.setText (lirn::getStartTimeText (startTime), juce::dontSendNotification);
     startTimeLabel.setJustificationType (juce::Justification::centredRight);
     startTimeLabel.setFont (juce::Font (11.0f));
@@ -246,9 +252,10 @@ LirnAudioProcessorEditor::~LirnAudioProcessorEditor()
     for (auto* button : std::initializer_list<juce::Button*> { &channelButton, &slavesButton, &difficultyButton, &schemeButton, &optionsButton, &resetButton, &pankButton })
         button->removeListener (this);
 
-    // The next editor reopens this tab.
+    // The next editor reopens this tab and goes on with the lesson.
     audioProcessor->TabSelected = tabbedComponent.getCurrentTabIndex();
     audioProcessor->Cookie = 7;
+    handBackLesson();
 
     channelPicker.reset();
     answerPicker.reset();
@@ -277,18 +284,25 @@ void LirnAudioProcessorEditor::setUpHeaderButton (juce::TextButton& button, juce
 
 void LirnAudioProcessorEditor::setUpScoreLine()
 {
-    attemptCount = audioProcessor->Attempts;
-    correctCount = audioProcessor->CorrectResponses;
-
-    attemptsLabel.setText (lirn::getAttemptsText (attemptCount), juce::dontSendNotification);
-    correctLabel.setText (lirn::getCorrectText (correctCount), juce::dontSendNotification);
-    scoreLabel.setText (lirn::getScoreText (correctCount, attemptCount), juce::dontSendNotification);
+    showStoredScore();
 
     for (auto* label : { &attemptsLabel, &correctLabel, &scoreLabel })
     {
         label->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (*label);
     }
+}
+
+void LirnAudioProcessorEditor::showStoredScore()
+{
+    attemptCount = audioProcessor->Attempts;
+    correctCount = audioProcessor->CorrectResponses;
+
+    attemptsLabel.setText (lirn::getAttemptsText (attemptCount), juce::dontSendNotification);
+    // Without Grade-As-You-Go the correct count and the score stay hidden, as while guessing.
+    const bool grading = gradeAsYouGo > 0;
+    correctLabel.setText (lirn::getCorrectText (grading ? correctCount : 0), juce::dontSendNotification);
+    scoreLabel.setText (lirn::getScoreText (grading ? correctCount : 0, grading ? attemptCount : 0), juce::dontSendNotification);
 }
 
 void LirnAudioProcessorEditor::setUpImageButtons()
@@ -314,6 +328,36 @@ void LirnAudioProcessorEditor::setUpImageButtons()
     setFaces (showDrawerButton, loadButtonImage ("show.png"), none, C (0x33FFC0CB), C (0xB2FFC0CB));
     showDrawerButton.addListener (this);
     addChildComponent (showDrawerButton);
+}
+
+void LirnAudioProcessorEditor::takeUpKeptLesson()
+{
+    const auto& lesson = audioProcessor->keptLesson;
+    if (! lesson.kept)
+        return;
+
+    currentSchema = lesson.exercise;
+    quizMode = lesson.quizMode;
+    gradeAsYouGo = lesson.gradeAsYouGo;
+    startTime = lesson.startTime;
+    graderEmail = lesson.graderEmail;
+    studentEmail = lesson.studentEmail;
+    studentName = lesson.studentName;
+    answerLog = lesson.answerLog;
+}
+
+void LirnAudioProcessorEditor::handBackLesson()
+{
+    auto& lesson = audioProcessor->keptLesson;
+    lesson.kept = true;
+    lesson.exercise = currentSchema;
+    lesson.quizMode = quizMode;
+    lesson.gradeAsYouGo = gradeAsYouGo;
+    lesson.startTime = startTime;
+    lesson.graderEmail = graderEmail;
+    lesson.studentEmail = studentEmail;
+    lesson.studentName = studentName;
+    lesson.answerLog = answerLog;
 }
 
 void LirnAudioProcessorEditor::valueChanged (juce::Value&) {}

@@ -189,7 +189,7 @@ public:
 
     int abMode = 4001;
     int debugLevel = 9000;
-    int currentSchema = -1; // no exercise applied yet: the first switch always counts as a change
+    int currentSchema = -1; // the exercise the score belongs to; a switch to another resets it
     int lastSeenSchema = 0;
     const int editorNumber;
     int messageCounter = 0;
@@ -224,6 +224,14 @@ private:
     void setUpImageButtons();
     void setUpScoreLine();
 
+    /** Takes the score from the processor's Attempts and CorrectResponses and shows it. */
+    void showStoredScore();
+
+    // The lesson (the exercise the score belongs to, the exam's mode, details, record and start
+    // time) lives on in the processor while no window is open.
+    void takeUpKeptLesson();
+    void handBackLesson();
+
     // Timer steps.
     void followParameters();
     void resyncChannelBypasses();
@@ -240,6 +248,11 @@ private:
 
     /** The answer buttons of the quiz tab (0 to 15). */
     juce::Button* answerButton (int index) const;
+
+    /** Sets the processor's QuestionEnabled from the toggles of the exercise's tab (in the
+        channel exercise, the effect tab's), so the draw asks only what the quiz tab enables.
+    */
+    void keepQuestionsInStep();
 
     /** Shows the first count answer buttons (and marks them in use), hides the rest. */
     void setUpAnswerPad (int count);

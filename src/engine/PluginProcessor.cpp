@@ -641,6 +641,9 @@ void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
     quiz.mixerOption2 = mixerOption2;
     static_cast<QuizState&> (*this) = quiz;
 
+    // The restored score belongs to the restored exercise.
+    keptLesson.exercise = getExercise();
+
     if (! isMaster.load())
         link->disconnectAll();
 

@@ -11,6 +11,7 @@
 #include "engine/dsp/Pink.h"
 #include "engine/link/InterInstanceLink.h"
 #include "engine/link/LinkMessage.h"
+#include "engine/state/KeptLesson.h"
 #include "engine/state/QuizState.h"
 #include "engine/state/StateBlob.h"
 
@@ -188,6 +189,9 @@ public:
 
     // What the processor tells an open editor (a restore or a preset change); see EditorFlags.
     EditorFlags editorFlags;
+
+    // The lesson an editor handed back when it closed, for the next editor to go on with.
+    KeptLesson keptLesson;
 
     // What a host offering REAPER's extension tells about its project (see HostIntegration);
     // empty unless its scan runs.

@@ -16,6 +16,7 @@ constexpr int kNextIndex = 17;
 constexpr int kSoloChanged = 999; // tells the editor that Solo itself was switched
 
 constexpr const char* kGuessOnceText = "You can only guess once. Try clicking 'Next' instead.";
+constexpr const char* kNoQuestionText = "There is no question yet. Try clicking 'Next'.";
 } // namespace
 
 QuizTab::QuizTab (TabHost& host)
@@ -226,7 +227,8 @@ void QuizTab::evaluateGuess (int buttonId)
     auto& session = editor->getSession();
     if (! session.questionActive)
     {
-        editor->setAltMsg (kGuessOnceText);
+        // Nothing counted since a reset (or the start of an exam) means no question was asked.
+        editor->setAltMsg (session.attemptCount > 0 ? kGuessOnceText : kNoQuestionText);
         return;
     }
 

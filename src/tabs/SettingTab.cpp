@@ -277,6 +277,15 @@ void SettingTab::buttonClicked (juce::Button* button)
 void SettingTab::valueToggleChanged (int index, bool on)
 {
     auto& processor = editor->getProcessor();
+
+    // In the channel exercise the effect toggles choose what the target channel may play; the
+    // quiz answers are the channels.
+    if (answerSet == AnswerSet::effects && lirn::getCurrentExercise (processor) == ExerciseSchema::whichChannel)
+    {
+        processor.QuestionEnabled[index] = on ? 1 : 0;
+        return;
+    }
+
     if (! exerciseUsesValueAnswers (processor))
         return;
 

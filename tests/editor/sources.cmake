@@ -12,5 +12,7 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorResultsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizFlowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QuizInvariantTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizKeysTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QuizLessonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizSoloTest.cpp)

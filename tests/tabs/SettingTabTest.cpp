@@ -1,3 +1,4 @@
+#include "editor/EditorTestSupport.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"
@@ -7,7 +8,9 @@
 #include "tabs/EQTab.h"
 #include "tabs/EffectsTab.h"
 #include "tabs/GainTab.h"
+#include "tabs/QuizTab.h"
 #include "tabs/TabTestSupport.h"
+#include "tabs/labels/LabelTables.h"
 
 #include <gtest/gtest.h>
 
@@ -433,22 +436,37 @@ TEST (SettingTabMenuCallback, AnotherOptionStoresTheBlockAndDrawsOneQuestion)
 
 TEST (SettingTabMenuCallback, SchemeIdsSwitchTheScheme)
 {
-    for (const auto* kind : kAllKinds)
+    // From scheme A to B (the effect tab from B to its only scheme, A), options as they start.
+    const struct
     {
-        SCOPED_TRACE (kind->name);
-        const int other = kind == &kEffects ? 1001 : 1002;
-        Rig rig (*kind, kind == &kEffects ? 1002 : 1001);
+        const TabKind* kind;
+        int from, to, count;
+        const char* message;
+    } cases[] = {
+        { &kGain, 1001, 1002, 10, "Gain Scheme: B \n " },
+        { &kDelay, 1001, 1002, 10, "Delay Scheme: B \nGain: -3 dB" },
+        { &kEQ, 1001, 1002, 10, "EQ Scheme: B \nGain: +10 dB,      Q: 3.16,      Type: Peak" },
+        { &kEQ, 1001, 1004, 16, "EQ Scheme: D \nGain: +10 dB,      Q: 3.16,      Type: Peak" },
+        { &kCore, 1001, 1004, 15, "Core Scheme: D \n " },
+        { &kDynamics, 1001, 1002, 4, "Ratio Scheme: B \nThreshold: -12 dB,      Attack: 50 \xC2\xB5s,      Release: 50 ms" },
+        { &kDistortion, 1001, 1002, 10, "Distortion Scheme: B \nOrder: Even" },
+        { &kBitDepth, 1001, 1002, 10, "Bit Depth Scheme: B \nDither: Off" },
+        { &kEffects, 1002, 1001, 9, "Effects Scheme: A\n " },
+    };
 
-        SettingTab::menuInvocationCallback (other, rig.tab.get());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind->name);
+        Rig rig (*c.kind, c.from);
 
-        EXPECT_EQ (rig.tab->scheme, other);
-        EXPECT_EQ (rig.processor().*kind->schemeField, other);
+        SettingTab::menuInvocationCallback (c.to, rig.tab.get());
+
+        EXPECT_EQ (rig.tab->scheme, c.to);
+        EXPECT_EQ (rig.processor().*c.kind->schemeField, c.to);
         EXPECT_EQ (rig.host.nextCalls.size(), 1u);
-        ASSERT_EQ (rig.host.nameCalls.size(), 1u);
-        EXPECT_EQ (rig.host.nameCalls[0].first, kind->answerSet);
-        EXPECT_EQ (rig.host.nameCalls[0].second, rig.tab->getCountInUse());
-        ASSERT_EQ (rig.host.mainMessages.size(), 1u);
-        EXPECT_EQ (rig.host.mainMessages[0], rig.tab->getMainMsg());
+        EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { c.kind->answerSet, c.count } }));
+        EXPECT_EQ (rig.host.mainMessages, (std::vector<juce::String> { juce::String::fromUTF8 (c.message) }));
+        EXPECT_EQ (visibleToggles (*rig.tab), c.count);
     }
 }
 
@@ -734,31 +752,27 @@ TEST (SettingTabSelections, OnlyChangedTogglesNotify)
 
 TEST (TabFamily, AllTenTabsInTheEditorsOrder)
 {
-    // The editor builds the quiz tab last: every other tab meets no quiz tab while it is built,
-    // and the editor's calls during construction must not reach for one.
-    FakeTabHost host;
-    host.setExercise (1);
-    host.setSlaveCount (4);
-    std::vector<std::unique_ptr<juce::Component>> tabs;
-    tabs.push_back (std::make_unique<EffectsTab> (host));
-    tabs.push_back (std::make_unique<ChannelTab> (host));
-    auto* channels = static_cast<ChannelTab*> (tabs.back().get());
-    // What the editor's channel set-up does during its construction, before the quiz tab.
-    channels->getChannelToggle (5)->setToggleState (false, juce::sendNotification);
-    for (auto build : { make<GainTab>, make<DelayTab>, make<CoreTab>, make<EQTab>, make<BitDepthTab>, make<DynamicsTab>, make<DistortionTab> })
-        tabs.push_back (build (host));
-    auto& quiz = host.buildQuizTab();
+    // The editor builds the nine other tabs before the quiz tab, so the quiz tab names its
+    // answers from the exercise's tab as the processor stored it, before any tick.
+    EditorFixture f (9, 0, 3);
+    f.close();
+    f.processor->gainScheme = 1002;
+    f.open();
+    auto& e = *f;
 
-    EXPECT_EQ (host.processor->ChannelEnabled[5], 1);
-    EXPECT_EQ (host.messageCounter, 0);
-    EXPECT_EQ (quiz.getAnswerButton (3)->getButtonText(), "Channel 4\n");
-    EXPECT_TRUE (quiz.getAnswerButton (3)->isVisible());
-    EXPECT_FALSE (quiz.getAnswerButton (4)->isVisible());
+    const std::vector<juce::Component*> tabs { e.effectsTab.get(), e.channelTab.get(), e.gainTab.get(), e.delayTab.get(), e.coreTab.get(), e.eqTab.get(), e.bitDepthTab.get(), e.dynamicsTab.get(), e.distortionTab.get(), e.quizTab.get() };
+    for (size_t i = 0; i < tabs.size(); ++i)
+        ASSERT_NE (tabs[i], nullptr) << i;
 
-    // Torn down last-built first.
-    host.quizTab.reset();
-    while (! tabs.empty())
-        tabs.pop_back();
+    EXPECT_EQ (e.gainTab->scheme, 1002);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (e.quizTab->getAnswerButton (i)->getButtonText().toStdString(), lirn::getAnswerLabel (AnswerSet::gain, 1002, i)) << i;
+
+    // The tab bar shows three of them: Channels, the effect tab until the first tick, Quiz.
+    EXPECT_EQ (e.tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
+    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (0), e.channelTab.get());
+    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (1), e.effectsTab.get());
+    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (2), e.quizTab.get());
 }
 
 TEST (TabFamily, EffectsTabMenuCallbackTakesOnlyItsScheme)

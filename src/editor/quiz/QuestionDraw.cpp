@@ -11,6 +11,7 @@ namespace
 {
 constexpr int kMaxChannels = 8;
 constexpr int kMaxAnswers = 16;
+constexpr int kEffectCount = 9; // "No Effect" and the eight effects that change the sound
 
 /** The value of an option whose choices are label tables (delay gain, EQ gain and Q, dynamics
     threshold, attack and release): the one label of a fixed choice, a label drawn with
@@ -139,6 +140,14 @@ std::string getButtonName (int exercise, const ExerciseTabChoices& tabs, int ind
     return getAnswerLabel (answerSet, tabs.forAnswerSet (answerSet).scheme, index);
 }
 
+bool anyEffectEnabled (const std::array<int, 16>& questionEnabled) noexcept
+{
+    for (int i = 1; i < kEffectCount; ++i)
+        if (questionEnabled[(std::size_t) i] != 0)
+            return true;
+    return false;
+}
+
 DrawnQuestion drawQuestion (const QuestionInputs& in, NoRepeatPicker& channelPicker, NoRepeatPicker& answerPicker, QuizRandom& random)
 {
     DrawnQuestion q;
@@ -164,9 +173,24 @@ DrawnQuestion drawQuestion (const QuestionInputs& in, NoRepeatPicker& channelPic
     switch (in.exercise)
     {
         case ExerciseSchema::whichChannel:
+        {
+            // The target channel must sound different: never "No Effect", and any effect when
+            // none is enabled.
+            std::array<int, kEffectCount> flags {};
+            const bool any = anyEffectEnabled (in.questionEnabled);
+            for (int i = 1; i < kEffectCount; ++i)
+                flags[(std::size_t) i] = any ? in.questionEnabled[(std::size_t) i] : 1;
+
+            const int a = answerPicker.chooseAmongEnabled (flags.data(), kEffectCount, random);
+            q.effectType = a;
+            q.currentEffect = a;
+            o[0] = { OptionCode::useDifficultyTable, 0.0f };
+            break;
+        }
+
         case ExerciseSchema::whichEffect:
         {
-            const int a = chooseAnswer (9);
+            const int a = chooseAnswer (kEffectCount);
             q.effectType = a;
             q.currentEffect = a;
             o[0] = { OptionCode::useDifficultyTable, 0.0f };

@@ -71,12 +71,16 @@ struct DrawnQuestion
     std::array<OptionPair, 4> options {};
 };
 
+/** Whether any effect that changes the sound (1 to 8, not "No Effect") is enabled. */
+bool anyEffectEnabled (const std::array<int, 16>& questionEnabled) noexcept;
+
 /** handleNext's decision, without sending anything.
 
     1. Target: 9 without slaves (channelPicker untouched), else choose among the first N
        channelEnabled entries with channelPicker, plus 1.
     2. By exercise, the answer a chosen with answerPicker among the first R questionEnabled
-       entries (R: 9 for exercises 1 and 2, 10 for 3, 4, 8, 9, the scheme's count for 5, 6, 7),
+       entries (R: 9 for exercises 1 and 2; exercise 1 never draws "No Effect" and draws among
+       all eight effects when none of them is enabled; 10 for 3, 4, 8, 9, the scheme's count for 5, 6, 7),
        its value read from the label (Error labels read 0; core sends the Nums entry), and the
        option pairs. Before each drawn option the C generator is reseeded with the time in
        seconds; a "Random" option draws its index with uniform (n).

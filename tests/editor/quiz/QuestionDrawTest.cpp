@@ -150,6 +150,54 @@ TEST (QuestionDraw, TheGeneratorIsReseededBeforeEachDrawnOptionAfterTheDraws)
     EXPECT_EQ (random.calls, (std::vector<std::string> { "rand", "rand", "srand 55", "uniform 2", "srand 55", "uniform 5", "srand 55", "uniform 3" }));
 }
 
+TEST (QuestionDraw, TheChannelExercisePlaysOnlyEffectsThatChangeTheSound)
+{
+    const std::array<int, 16> all { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+    const std::array<int, 16> onlyNoEffect { 1 };
+    const std::array<int, 16> nothing {};
+    const std::array<int, 16> noEffectAndThree { 1, 0, 0, 1 };
+
+    const struct
+    {
+        const char* what;
+        int exercise;
+        std::array<int, 16> enabled;
+        std::vector<int> rands;
+        int effect, draws;
+    } cases[] = {
+        { "No Effect is drawn again", 1, all, { 9, 4 }, 4, 2 },
+        { "the only enabled effect", 1, noEffectAndThree, { 0 }, 3, 1 },
+        { "only No Effect enabled: any of the eight", 1, onlyNoEffect, { 0, 6 }, 6, 2 },
+        { "nothing enabled: any of the eight", 1, nothing, { 18, 8 }, 8, 2 },
+        { "the effect exercise still asks No Effect", 2, all, { 9 }, 0, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuestionInputs in;
+        in.exercise = c.exercise;
+        in.questionEnabled = c.enabled;
+
+        Pickers pickers;
+        pickers.answer.history[0] = 99; // refuses nothing the cases draw
+
+        ScriptedRandom random;
+        random.rands.assign (c.rands.begin(), c.rands.end());
+
+        const auto q = drawQuestion (in, pickers.channel, pickers.answer, random);
+        EXPECT_EQ (q.effectType, c.effect) << c.what;
+        EXPECT_EQ (q.currentEffect, c.effect) << c.what;
+        EXPECT_EQ (random.randCalls, c.draws) << c.what;
+    }
+
+    EXPECT_TRUE (anyEffectEnabled (all));
+    EXPECT_TRUE (anyEffectEnabled (noEffectAndThree));
+    EXPECT_FALSE (anyEffectEnabled (onlyNoEffect));
+    EXPECT_FALSE (anyEffectEnabled (nothing));
+    const std::array<int, 16> beyondTheEffects { 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 };
+    EXPECT_FALSE (anyEffectEnabled (beyondTheEffects));
+}
+
 TEST (QuestionDraw, TargetChannelAmongTheEnabledChannels)
 {
     const struct
