@@ -27,6 +27,9 @@ public:
     /** The window opened or closed: the timer step runs while it is open. */
     virtual void editorOpened() = 0;
     virtual void editorClosed() = 0;
+
+    /** The timer step's period in milliseconds; 0 while it is stopped. */
+    virtual int getStepInterval() const = 0;
 };
 
 std::unique_ptr<HostIntegration> createHostIntegration (LirnAudioProcessor& processor);

@@ -34,6 +34,8 @@ public:
 
     void editorClosed() override { stopTimer(); }
 
+    int getStepInterval() const override { return getTimerInterval(); }
+
 private:
     void timerCallback() override
     {
