@@ -45,14 +45,19 @@ void LirnAudioProcessorEditor::startContentDownload()
     webServices->downloadContent();
 }
 
+bool LirnAudioProcessorEditor::isPostingResults() const
+{
+    return webServices != nullptr && webServices->isPostingResults();
+}
+
 void LirnAudioProcessorEditor::postResults()
 {
     auto& p = *audioProcessor;
 
     lirn::ResultsRecord record;
     record.diffTime = lirn::getDiffTime (startTime, std::time (nullptr));
-    record.studentName = studentName.toStdString();
-    record.mainMsg = mainMsg.toStdString(); // as shown, before the restore below
+    record.studentName = studentName.removeCharacters ("|").toStdString(); // "|" separates the fields
+    record.mainMsg = mainMsg.toStdString();                                // as shown, before the restore below
     record.attemptsText = attemptsLabel.getText().toStdString();
     record.correctCount = correctCount;
     record.attemptCount = attemptCount;
@@ -86,13 +91,23 @@ void LirnAudioProcessorEditor::postResults()
     std::copy (std::begin (p.QuestionEnabled), std::end (p.QuestionEnabled), enabled.begin());
     record.answerNames = lirn::makeEnabledAnswerNames (exercise, tabs, slots, enabled);
 
-    webServices->postResults (juce::String::fromUTF8 (lirn::assembleResultsRecord (record).c_str()), graderEmail, studentEmail);
+    webServices->postResults (juce::String::fromUTF8 (lirn::assembleResultsRecord (record).c_str()),
+                              graderEmail,
+                              studentEmail,
+                              [this] (bool accepted)
+                              { resultsPostAnswered (*this, accepted); });
 }
 
 //==============================================================================
 void LirnAudioProcessorEditor::appendExamFields()
 {
-    if (audioProcessor->wrapperType != juce::AudioProcessor::wrapperType_VST3 || ! juce::PluginHostType().isReaper())
+    auto& p = *audioProcessor;
+
+    // The framework's host detection knows REAPER only on some platforms; what the host itself
+    // told the plug-in (its application name, its extension) counts everywhere.
+    const bool reaper = juce::PluginHostType().isReaper() || (p.hostIntegration != nullptr && p.hostIntegration->isHostReaper());
+
+    if (p.wrapperType != juce::AudioProcessor::wrapperType_VST3 || ! reaper)
         return;
 
     answerLog += juce::String::fromUTF8 (examFields().c_str());

@@ -153,6 +153,7 @@ public:
     juce::String getGraderEmail() const override { return graderEmail; }
     juce::String getStudentEmail() const override { return studentEmail; }
     juce::String getStudentName() const override { return studentName; }
+    bool isPostingResults() const override;
     juce::AudioProcessorParameter& getAbIntervalParameter() override;
     void sendMesssages (const float* values) override;
     MyComponent& getDialogPanel() override { return *dialogPanel; }

@@ -17,13 +17,19 @@ public:
     virtual ~HostIntegration() = default;
 
     /** The host's context, as the framework's VST3 wrapper hands it to the processor when the
-        edit controller is set up (a VST3 FUnknown; null when the host gives none).
+        edit controller is set up (null when the host gives none).
     */
-    virtual void setHostContext (void* hostContext) = 0;
+    virtual void setHostContext (Steinberg::FUnknown* hostContext) = 0;
+
+    /** The last host context came from REAPER: it named itself so or offered REAPER's extension. */
+    virtual bool isHostReaper() const = 0;
 
     /** The window opened or closed: the timer step runs while it is open. */
     virtual void editorOpened() = 0;
     virtual void editorClosed() = 0;
+
+    /** The timer step's period in milliseconds; 0 while it is stopped. */
+    virtual int getStepInterval() const = 0;
 };
 
 std::unique_ptr<HostIntegration> createHostIntegration (LirnAudioProcessor& processor);

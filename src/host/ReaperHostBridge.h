@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 /** The edit controller's part of the host integration: it holds the host's extension and its
     own scan results from initialise to terminate. The VST3 glue calls initialize() with the host
@@ -19,9 +20,11 @@ public:
     ReaperControllerExtension& operator= (const ReaperControllerExtension&) = delete;
 
     /** Releases any extension held before and clears the results, then asks context (may be
-        null) for REAPER's extension and, when it has one, looks the API up into table.
+        null) for REAPER's extension and, when it has one, looks the API up into table. Also asks
+        the context for the host application's name, from which, or from the extension,
+        hostIsReaper is set.
     */
-    void initialize (ReaperUnknown* context, ReaperApiTable& table);
+    void initialize (Steinberg::FUnknown* context, ReaperApiTable& table);
 
     /** The same for glue that queried the host context itself (with kReaperHostExtensionId):
         takes over the one reference that the query added; null means the host has none.
@@ -33,7 +36,21 @@ public:
 
     ReaperHostExtension* reaperExtension = nullptr;
     ReaperScanResults results;
+
+    /** The name the host application gave through the VST3 host interface (UTF-8), or empty. */
+    std::string hostName;
+
+    /** The host is REAPER: it handed out REAPER's extension or calls itself REAPER. */
+    bool hostIsReaper = false;
 };
+
+/** The host application's name as the context's VST3 host interface gives it (UTF-8); empty when
+    the context is null or has no such interface or no name.
+*/
+std::string queryHostApplicationName (Steinberg::FUnknown* context);
+
+/** True for a host application name that names REAPER (the word, in any letter case). */
+bool isReaperHostName (const std::string& name);
 
 /** The timer step that the editor's view runs (every 500 ms once attached): scan, copy into the
     processor's record, one preset request. Does nothing unless reaperScanEnabled is set, which

@@ -19,11 +19,12 @@ public:
 
     ~ReaperHostIntegration() override { stopTimer(); }
 
-    void setHostContext (void* hostContext) override
+    void setHostContext (Steinberg::FUnknown* hostContext) override
     {
-        // A VST3 host context has the base interface's layout, which ours mirrors.
-        controller.initialize (static_cast<ReaperUnknown*> (hostContext), sharedReaperApiTable());
+        controller.initialize (hostContext, sharedReaperApiTable());
     }
+
+    bool isHostReaper() const override { return controller.hostIsReaper; }
 
     void editorOpened() override
     {
@@ -32,6 +33,8 @@ public:
     }
 
     void editorClosed() override { stopTimer(); }
+
+    int getStepInterval() const override { return getTimerInterval(); }
 
 private:
     void timerCallback() override

@@ -310,16 +310,58 @@ int FakeReaperHost::callCount (const std::string& function) const
     return found != calls.end() ? found->second : 0;
 }
 
-ReaperResult FakeReaperHost::queryInterface (const char* interfaceId, void** object)
+Steinberg::tresult FakeReaperHost::queryInterface (const Steinberg::TUID interfaceId, void** object)
 {
     *object = nullptr;
 
-    if (! offersExtension || std::memcmp (interfaceId, kReaperHostExtensionId.data(), kReaperHostExtensionId.size()) != 0)
-        return -1;
+    if (! offersExtension || std::memcmp (interfaceId, kReaperHostExtensionId, sizeof (Steinberg::TUID)) != 0)
+        return Steinberg::kNoInterface;
 
     addRef();
     *object = static_cast<ReaperHostExtension*> (this);
-    return kReaperResultOk;
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult FakeHostContext::queryInterface (const Steinberg::TUID interfaceId, void** object)
+{
+    *object = nullptr;
+
+    const auto is = [interfaceId] (const Steinberg::TUID id)
+    { return std::memcmp (interfaceId, id, sizeof (Steinberg::TUID)) == 0; };
+
+    if (is (kReaperHostExtensionId))
+    {
+        ++extensionQueries;
+        return extension != nullptr ? extension->queryInterface (interfaceId, object) : Steinberg::kNoInterface;
+    }
+
+    if (is (Steinberg::FUnknown_iid) || is (Steinberg::Vst::IHostApplication_iid))
+    {
+        ++applicationQueries;
+        addRef();
+        *object = static_cast<Steinberg::Vst::IHostApplication*> (this);
+        return Steinberg::kResultOk;
+    }
+
+    return Steinberg::kNoInterface;
+}
+
+Steinberg::tresult FakeHostContext::getName (Steinberg::Vst::String128 out)
+{
+    if (nameFails)
+        return Steinberg::kResultFalse;
+
+    const auto length = std::min (name.size(), (std::size_t) 127);
+    for (std::size_t i = 0; i < length; ++i)
+        out[i] = (Steinberg::Vst::TChar) name[i];
+    out[length] = 0;
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult FakeHostContext::createInstance (Steinberg::TUID, Steinberg::TUID, void** object)
+{
+    *object = nullptr;
+    return Steinberg::kNotImplemented;
 }
 
 void* FakeReaperHost::getApiFunction (const char* name)

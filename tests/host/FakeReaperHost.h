@@ -80,10 +80,10 @@ public:
 
     int callCount (const std::string& function) const;
 
-    ReaperResult LIRN_HOST_CALL queryInterface (const char* interfaceId, void** object) override;
-    std::uint32_t LIRN_HOST_CALL addRef() override { return (std::uint32_t) ++references; }
-    std::uint32_t LIRN_HOST_CALL release() override { return (std::uint32_t) --references; }
-    void* LIRN_HOST_CALL getApiFunction (const char* name) override;
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return (Steinberg::uint32) ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return (Steinberg::uint32) --references; }
+    void* PLUGIN_API getApiFunction (const char* name) override;
 
     // The project.
     std::vector<std::unique_ptr<FakeTrack>> tracks;
@@ -102,5 +102,32 @@ public:
     std::map<std::string, int> calls;
     int nullHandles = 0;
     int nonNullProjects = 0;
+};
+
+/** A VST3 host context as a host hands it to a plug-in: the SDK's host application interface,
+    answering FUnknown's and IHostApplication's ids and, when `extension` is set, REAPER's (with
+    that object, as REAPER's own context does). It counts its references and the queries made.
+*/
+class FakeHostContext final : public Steinberg::Vst::IHostApplication
+{
+public:
+    explicit FakeHostContext (std::u16string applicationName = u"REAPER", FakeReaperHost* reaperExtension = nullptr)
+        : name (std::move (applicationName))
+        , extension (reaperExtension)
+    {
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID interfaceId, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return (Steinberg::uint32) ++references; }
+    Steinberg::uint32 PLUGIN_API release() override { return (Steinberg::uint32) --references; }
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 out) override;
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** object) override;
+
+    std::u16string name;
+    bool nameFails = false;
+    FakeReaperHost* extension = nullptr;
+    int references = 1;
+    int applicationQueries = 0;
+    int extensionQueries = 0;
 };
 } // namespace lirntest

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+using lirntest::FakeHostContext;
 using lirntest::FakeReaperHost;
 
 namespace
@@ -180,7 +181,7 @@ TEST (ReaperControllerExtension, AdoptsAnExtensionQueriedByTheGlue)
     ReaperControllerExtension controller;
 
     void* object = nullptr;
-    ASSERT_EQ (host.queryInterface (kReaperHostExtensionId.data(), &object), kReaperResultOk);
+    ASSERT_EQ (host.queryInterface (kReaperHostExtensionId, &object), Steinberg::kResultOk);
     controller.adoptExtension (static_cast<ReaperHostExtension*> (object), table);
 
     EXPECT_EQ (controller.reaperExtension, &host);
@@ -190,4 +191,70 @@ TEST (ReaperControllerExtension, AdoptsAnExtensionQueriedByTheGlue)
     controller.adoptExtension (nullptr, table);
     EXPECT_EQ (controller.reaperExtension, nullptr);
     EXPECT_EQ (host.references, 1);
+}
+
+// The host context arrives as the VST3 SDK's FUnknown and is queried through it: for REAPER's
+// extension and for the host application's name, either of which tells that the host is REAPER.
+TEST (ReaperControllerExtension, RecognisesReaperFromWhatTheHostContextTells)
+{
+    struct Case
+    {
+        std::u16string name;
+        bool nameFails;
+        bool offersExtension;
+        bool reaper;
+        const char* hostName;
+    };
+    const Case cases[] = {
+        { u"REAPER", false, false, true, "REAPER" },
+        { u"Cockos REAPER v7.0", false, false, true, "Cockos REAPER v7.0" },
+        { u"reaper", false, false, true, "reaper" },
+        { u"Bitwig Studio", false, false, false, "Bitwig Studio" },
+        { u"Reaperish Host", false, false, false, "Reaperish Host" },
+        { u"JUCE Plugin Host", false, true, true, "JUCE Plugin Host" }, // the extension tells
+        { u"", true, false, false, "" },
+        { u"Zo\u00eb \U0001F3B5 Host", false, false, false, "Zo\xc3\xab \xf0\x9f\x8e\xb5 Host" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostName);
+        FakeReaperHost reaper;
+        FakeHostContext context (c.name, c.offersExtension ? &reaper : nullptr);
+        context.nameFails = c.nameFails;
+        ReaperApiTable table;
+
+        {
+            ReaperControllerExtension controller;
+            controller.initialize (&context, table);
+
+            EXPECT_EQ (controller.hostIsReaper, c.reaper);
+            EXPECT_EQ (controller.hostName, c.hostName);
+            EXPECT_EQ (context.applicationQueries, 1);
+            EXPECT_EQ (context.extensionQueries, 1);
+            EXPECT_EQ (controller.reaperExtension, c.offersExtension ? &reaper : nullptr);
+            EXPECT_EQ (table.apiComplete, c.offersExtension);
+            EXPECT_EQ (context.references, 1); // the name's query is released at once
+        }
+
+        EXPECT_EQ (reaper.references, 1);
+    }
+}
+
+TEST (ReaperControllerExtension, ANewContextOrNoneReplacesTheVerdict)
+{
+    FakeHostContext reaper (u"REAPER");
+    FakeHostContext other (u"Ardour");
+    ReaperApiTable table;
+    ReaperControllerExtension controller;
+
+    controller.initialize (&reaper, table);
+    EXPECT_TRUE (controller.hostIsReaper);
+    controller.initialize (&other, table);
+    EXPECT_FALSE (controller.hostIsReaper);
+    EXPECT_EQ (controller.hostName, "Ardour");
+    controller.initialize (&reaper, table);
+    controller.initialize (nullptr, table);
+    EXPECT_FALSE (controller.hostIsReaper);
+    EXPECT_EQ (controller.hostName, "");
 }

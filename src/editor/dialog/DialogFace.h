@@ -18,6 +18,7 @@ struct DialogFace
     std::optional<juce::String> info2;  // second information line
     std::optional<juce::String> field1; // first input field's text
     std::optional<juce::String> field2; // second input field's text
+    std::optional<juce::String> note;   // a line under the fields
 
     juce::String caption;
     bool offersCancel = false;

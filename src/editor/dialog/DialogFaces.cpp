@@ -35,10 +35,16 @@ DialogFace student (const juce::String& studentEmail, const juce::String& studen
     face.field1 = studentEmail;
     face.info2 = "Your Name:";
     face.field2 = studentName;
+    face.note = studentFieldsNote;
     face.caption = "Set My Info";
     face.offersCancel = true;
     face.dialogMode = DialogMode::studentInfo;
     return face;
+}
+
+juce::String addressRefusal (const juce::String& typed)
+{
+    return "\"" + typed + "\" is not an email address. Please check it...";
 }
 
 DialogFace about()

@@ -14,6 +14,14 @@ DialogFace instructor (const juce::String& graderEmail);
 /** "Student Info...": the student's address and name (dialogMode 2). */
 DialogFace student (const juce::String& studentEmail, const juce::String& studentName);
 
+/** The subtitle that replaces an e-mail face's own when the typed address cannot be one; the
+    face stays open with what was typed.
+*/
+juce::String addressRefusal (const juce::String& typed);
+
+/** The student face's note: the results record separates its fields with "|". */
+constexpr const char* studentFieldsNote = "Your name and email can not hold the character \"|\".";
+
 /** "About LIRN...": two tab-indented credit lines and the site link. */
 DialogFace about();
 

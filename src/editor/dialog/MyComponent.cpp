@@ -1,5 +1,7 @@
 #include "editor/dialog/MyComponent.h"
 
+#include "editor/dialog/DialogFaces.h"
+#include "editor/web/WebForms.h"
 #include "editor/web/WebServiceAddress.h"
 
 MyComponent::MyComponent (DialogHost& dialogHost, const juce::String& serviceAddress)
@@ -43,6 +45,12 @@ MyComponent::MyComponent (DialogHost& dialogHost, const juce::String& serviceAdd
     textField2.setText ("Editor2");
     textField2.addListener (this);
     addAndMakeVisible (textField2);
+
+    textField1.setInputFilter (&separatorFilter, false);
+    textField2.setInputFilter (&separatorFilter, false);
+
+    noteLabel.setFont (juce::Font (14.0f));
+    addChildComponent (noteLabel);
 }
 
 MyComponent::~MyComponent()
@@ -88,6 +96,7 @@ void MyComponent::showFace (const DialogFace& face)
     info2Label.setVisible (false);
     textField1.setVisible (false);
     textField2.setVisible (false);
+    noteLabel.setVisible (false);
 
     subTitleLabel.setText (face.subtitle, juce::dontSendNotification);
     subTitleLabel.setBounds (30, 40, w - 60, 20);
@@ -128,6 +137,13 @@ void MyComponent::showFace (const DialogFace& face)
         textField2.setVisible (true);
     }
 
+    if (face.note)
+    {
+        noteLabel.setText (*face.note, juce::dontSendNotification);
+        noteLabel.setBounds (45, 140, w - 60, 20);
+        noteLabel.setVisible (true);
+    }
+
     actionButton.setButtonText (face.caption);
 
     if (face.offersCancel)
@@ -159,22 +175,37 @@ void MyComponent::buttonClicked (juce::Button* button)
     const auto caption = actionButton.getButtonText();
 
     if (caption == "Download")
-    {
         host->startContentDownload();
-    }
     else if (caption == "Reset")
-    {
         host->handleReset (0);
-    }
-    else if (dialogMode == DialogMode::graderEmail)
+    else if (! storeTypedDetails() && (caption == "Set Grader Email" || caption == "Set My Info"))
+        setVisible (true); // the e-mail face stays open with the reason and what was typed
+}
+
+bool MyComponent::storeTypedDetails()
+{
+    if (dialogMode != DialogMode::graderEmail && dialogMode != DialogMode::studentInfo)
+        return true;
+
+    // An empty field clears the setting; anything else must be an address.
+    const auto address = textField1.getText().trim();
+    if (address.isNotEmpty() && ! WebForms::isEmailAddress (address.toStdString()))
     {
-        host->setGraderEmail (textField1.getText());
+        subTitleLabel.setText (DialogFaces::addressRefusal (address), juce::dontSendNotification);
+        return false;
     }
-    else if (dialogMode == DialogMode::studentInfo)
+
+    if (dialogMode == DialogMode::graderEmail)
     {
-        host->setStudentEmail (textField1.getText());
-        host->setStudentName (textField2.getText());
+        host->setGraderEmail (address);
     }
+    else
+    {
+        host->setStudentEmail (address);
+        host->setStudentName (textField2.getText().removeCharacters ("|"));
+    }
+
+    return true;
 }
 
 //==============================================================================

@@ -10,7 +10,8 @@
     It stays hidden until an opener shows a face (showFace). A click on either button hides it;
     the action button then acts on its caption, or stores the typed texts according to
     dialogMode, which outlives the face that set it. Return clicks the action button and Escape
-    the cancel button, only while they are showing. Message thread only.
+    the cancel button, only while they are showing. The e-mail faces refuse an address that
+    cannot be one: the face stays open and says why. No field takes a "|". Message thread only.
 */
 class MyComponent : public juce::Component
     , public juce::Button::Listener
@@ -44,6 +45,7 @@ public:
     juce::Label info2Label;
     juce::TextEditor textField1;
     juce::TextEditor textField2;
+    juce::Label noteLabel;
 
     int dialogMode = DialogMode::none;
 
@@ -59,11 +61,19 @@ private:
         MyComponent& owner;
     };
 
+    // Keeps "|", the results record's field separator, out of what is typed or pasted.
+    struct NoSeparatorFilter : public juce::TextEditor::InputFilter
+    {
+        juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override { return newInput.removeCharacters ("|"); }
+    };
+
     bool handleShortcut (const juce::KeyPress& key);
+    bool storeTypedDetails();
     void layOutTitleAndAction();
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
 
+    NoSeparatorFilter separatorFilter;
     KeyForwarder keyForwarder { *this };
     juce::WeakReference<juce::Component> keySource;
 

@@ -49,7 +49,7 @@ juce::PopupMenu buildOptionsMenu (const OptionsMenuHost& host)
                          "Begin exam ...",
                          hasGradingInfo (host) && quizMode != QuizModeCode::exam,
                          quizMode == QuizModeCode::exam);
-    gradingMenu.addItem (OptionsMenuId::submitForGrading, "... submit for grading", quizMode == QuizModeCode::exam, false);
+    gradingMenu.addItem (OptionsMenuId::submitForGrading, "... submit for grading", quizMode == QuizModeCode::exam && ! host.isPostingResults(), false);
 
     juce::PopupMenu menu;
     menu.addSubMenu ("A -> B ", abMenu, true);
@@ -114,10 +114,19 @@ void menuInvocationCallback (int result, OptionsMenuHost* host)
             break;
 
         case OptionsMenuId::submitForGrading:
+            // The exam stays until the service has taken it (resultsPostAnswered), so a failed
+            // or impossible submission can be made again.
+            host->setQuestionActive (false);
+
+            if (host->isPostingResults())
+                break;
+
             if (hasGradingInfo (*host))
                 host->postResults();
-            host->setQuizMode (QuizModeCode::practice);
-            host->setQuestionActive (false);
+            else if (host->getGraderEmail().isEmpty())
+                host->getDialogPanel().showFace (DialogFaces::instructor (host->getGraderEmail()));
+            else
+                host->getDialogPanel().showFace (DialogFaces::student (host->getStudentEmail(), host->getStudentName()));
             break;
 
         case OptionsMenuId::gradeAsYouGo:
@@ -135,6 +144,12 @@ void menuInvocationCallback (int result, OptionsMenuHost* host)
         default:
             break;
     }
+}
+
+void resultsPostAnswered (OptionsMenuHost& host, bool accepted)
+{
+    if (accepted)
+        host.setQuizMode (QuizModeCode::practice);
 }
 
 void toggleNoise (std::atomic<bool>& noiseOn, juce::DrawableButton& pankButton)

@@ -26,6 +26,9 @@ public:
     virtual juce::String getStudentEmail() const = 0;
     virtual juce::String getStudentName() const = 0;
 
+    /** A results post has been sent and its answer has not arrived yet. */
+    virtual bool isPostingResults() const = 0;
+
     /** ++messageCounter; returns the new number, the one the next link message carries. */
     virtual int nextMessageNumber() = 0;
 
@@ -36,6 +39,7 @@ public:
     // The editor's operations and pieces.
     virtual void handleReset (int mode) = 0;
     virtual void prepAndSendSoloMessage (int index, bool on) = 0;
+    /** Sends the results; resultsPostAnswered follows when the service answers. */
     virtual void postResults() = 0;
     virtual MyComponent& getDialogPanel() = 0;
     virtual WebServices& getWebServices() = 0;
@@ -53,6 +57,11 @@ void showOptionsMenu (OptionsMenuHost& host, juce::Component& owner, juce::Compo
 
 /** Carries out a menu choice (0 = dismissed; an id the menu does not offer does nothing). */
 void menuInvocationCallback (int result, OptionsMenuHost* host);
+
+/** The service answered a results post: a "Success" reply (accepted) ends the exam; after a
+    failure the exam stays, to be sent again.
+*/
+void resultsPostAnswered (OptionsMenuHost& host, bool accepted);
 
 /** The noise button: flips noiseOn; the button looks pressed (edge indent 0) while it is on and
     has its normal edge indent of 6 while it is off.

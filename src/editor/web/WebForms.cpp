@@ -90,6 +90,78 @@ ResultsVerdict judgeResultsReply (int reply) noexcept
     return ResultsVerdict::uncertain;
 }
 
+bool resultsReplyAccepted (int reply) noexcept
+{
+    return judgeResultsReply (reply) != ResultsVerdict::failure;
+}
+
+namespace
+{
+bool isLocalPartCharacter (unsigned char c) noexcept
+{
+    if (c >= 0x80)
+        return true; // internationalised addresses
+
+    if (c <= 0x20 || c == 0x7F)
+        return false;
+
+    constexpr std::string_view specials = "|\"(),:;<>[]\\@";
+    return specials.find ((char) c) == std::string_view::npos;
+}
+
+bool isDomainLabel (std::string_view label) noexcept
+{
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+
+    for (const char ch : label)
+    {
+        const auto c = (unsigned char) ch;
+        const bool ok = c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (! ok)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
+bool isEmailAddress (std::string_view text) noexcept
+{
+    const auto at = text.find ('@');
+    if (text.size() > 254 || at == std::string_view::npos || text.find ('@', at + 1) != std::string_view::npos)
+        return false;
+
+    const auto local = text.substr (0, at);
+    const auto domain = text.substr (at + 1);
+
+    if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.' || local.find ("..") != std::string_view::npos)
+        return false;
+
+    for (const char c : local)
+        if (! isLocalPartCharacter ((unsigned char) c))
+            return false;
+
+    int labels = 0;
+    std::string_view last;
+
+    for (std::string_view rest = domain;;)
+    {
+        const auto dot = rest.find ('.');
+        last = rest.substr (0, dot);
+        if (! isDomainLabel (last))
+            return false;
+
+        ++labels;
+        if (dot == std::string_view::npos)
+            break;
+        rest.remove_prefix (dot + 1);
+    }
+
+    const bool allDigits = last.find_first_not_of ("0123456789") == std::string_view::npos;
+    return labels >= 2 && ! allDigits;
+}
+
 bool isSafeArchiveEntryName (std::string_view name) noexcept
 {
     if (name.empty() || name.front() == '/' || name.front() == '\\')

@@ -53,6 +53,19 @@ enum class ResultsVerdict
 
 ResultsVerdict judgeResultsReply (int reply) noexcept;
 
+/** Whether a results reply means the service took the record: the "Success" replies (1 and
+    above). Only then is an exam over; after any other reply it can be sent again.
+*/
+bool resultsReplyAccepted (int reply) noexcept;
+
+/** Whether typed text can be an e-mail address (UTF-8, taken as it stands): one "@" between a
+    local part of 1 to 64 characters and a domain of at least two dot-separated labels, at most
+    254 characters in all. No blank, control character, "|" or other character that an address
+    cannot hold outside quotes; no leading, trailing or doubled dot in the local part; domain
+    labels of letters, digits and inner hyphens (or non-ASCII), the last not all digits.
+*/
+bool isEmailAddress (std::string_view text) noexcept;
+
 /** Whether a ZIP entry name may be extracted below a target folder: it must be relative
     (no leading "/" or "\", no drive letter), hold no ".." path component, and hold no control
     character. "/" and "\" both count as separators.

@@ -41,10 +41,22 @@ void WebServices::downloadContent()
                                 show (WebFaces::download (outcome)); });
 }
 
-void WebServices::postResults (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail)
+void WebServices::postResults (const juce::String& recordText,
+                               const juce::String& graderEmail,
+                               const juce::String& studentEmail,
+                               std::function<void (bool accepted)> onAnswered)
 {
-    client.postResults (recordText, graderEmail, studentEmail, [this] (const juce::String& reply)
-                        { show (WebFaces::results (reply)); });
+    if (postingResults)
+        return;
+
+    postingResults = true;
+    client.postResults (recordText, graderEmail, studentEmail, [this, onAnswered] (const juce::String& reply)
+                        {
+                            postingResults = false;
+                            show (WebFaces::results (reply));
+
+                            if (onAnswered != nullptr)
+                                onAnswered (WebForms::resultsReplyAccepted (WebForms::readLeadingInteger (reply.toStdString()))); });
 }
 
 juce::URL WebServices::getContentPageUrl() const

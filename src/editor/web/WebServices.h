@@ -32,8 +32,14 @@ public:
     */
     void downloadContent();
 
-    /** Posts a finished results record to the grader, copying the student. */
-    void postResults (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail);
+    /** Posts a finished results record to the grader, copying the student; shows the outcome's
+        face, then tells onAnswered whether the service took the record (a "Success" reply).
+        One post at a time: a second one while one runs is ignored.
+    */
+    void postResults (const juce::String& recordText,
+                      const juce::String& graderEmail,
+                      const juce::String& studentEmail,
+                      std::function<void (bool accepted)> onAnswered = {});
 
     /** "Download Essential Content...": the content page in the default browser. */
     void openContentPage();
@@ -41,6 +47,7 @@ public:
     juce::URL getContentPageUrl() const;
 
     bool isDownloading() const noexcept { return downloading; }
+    bool isPostingResults() const noexcept { return postingResults; }
     WebServiceClient& getClient() noexcept { return client; }
 
     /** Opens a page in the browser; tests replace it. */
@@ -53,6 +60,7 @@ private:
     juce::Component::SafePointer<MyComponent> panel;
     juce::File downloadFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
     bool downloading = false;
+    bool postingResults = false;
 
     // Last, so that it is destroyed first: its workers stop before anything they report to goes.
     WebServiceClient client;

@@ -45,6 +45,7 @@ public:
     juce::String getGraderEmail() const override { return graderEmail; }
     juce::String getStudentEmail() const override { return studentEmail; }
     juce::String getStudentName() const override { return studentName; }
+    bool isPostingResults() const override { return posting; }
     int nextMessageNumber() override { return ++messageCounter; }
 
     juce::AudioProcessorParameter& getAbIntervalParameter() override { return abInterval; }
@@ -66,7 +67,18 @@ public:
         log.push_back ("prepAndSendSoloMessage " + std::to_string (index) + (on ? " on" : " off"));
     }
 
-    void postResults() override { log.push_back ("postResults"); }
+    void postResults() override
+    {
+        log.push_back ("postResults");
+        posting = true;
+    }
+
+    /** The service's answer to the post, as the editor passes it on. */
+    void answerPost (bool accepted)
+    {
+        posting = false;
+        resultsPostAnswered (*this, accepted);
+    }
     MyComponent& getDialogPanel() override { return panel; }
     WebServices& getWebServices() override { return web; }
 
@@ -74,6 +86,7 @@ public:
     int quizMode = QuizModeCode::practice;
     int gradeAsYouGo = OptionsMenuId::gradeAsYouGo;
     bool questionActive = true;
+    bool posting = false;
     juce::String graderEmail, studentEmail, studentName;
     int messageCounter = 0;
 
@@ -276,16 +289,31 @@ TEST (OptionsMenu, ExamCycle)
     EXPECT_EQ (itemsOf (*subMenuOf (buildOptionsMenu (editor), "Grading ")), gradingItems (true, false, true, true));
     EXPECT_TRUE (editor.sent.empty());
 
-    editor.questionActive = true;
-    editor.log.clear();
-    menuInvocationCallback (OptionsMenuId::submitForGrading, &editor);
-    EXPECT_EQ (editor.log, std::vector<std::string> { "postResults" });
-    EXPECT_EQ (editor.quizMode, 0);
-    EXPECT_FALSE (editor.questionActive);
-    EXPECT_EQ (itemsOf (*subMenuOf (buildOptionsMenu (editor), "Grading ")), gradingItems (true, true, false, false));
+    // A submission that fails keeps the exam, and it can be sent again once the answer is in;
+    // only a submission that the service takes ends it.
+    for (const bool accepted : { false, false, true })
+    {
+        SCOPED_TRACE (accepted);
+        editor.questionActive = true;
+        editor.log.clear();
+        menuInvocationCallback (OptionsMenuId::submitForGrading, &editor);
+        EXPECT_EQ (editor.log, std::vector<std::string> { "postResults" });
+        EXPECT_FALSE (editor.questionActive);
+
+        // While the post runs the exam stays and no second post is offered or sent.
+        EXPECT_EQ (editor.quizMode, 5003);
+        EXPECT_EQ (itemsOf (*subMenuOf (buildOptionsMenu (editor), "Grading ")), gradingItems (true, false, true, false));
+        menuInvocationCallback (OptionsMenuId::submitForGrading, &editor);
+        EXPECT_EQ (editor.log.size(), 1u);
+
+        editor.answerPost (accepted);
+        EXPECT_EQ (editor.quizMode, accepted ? 0 : 5003);
+        EXPECT_EQ (itemsOf (*subMenuOf (buildOptionsMenu (editor), "Grading ")),
+                   accepted ? gradingItems (true, true, false, false) : gradingItems (true, false, true, true));
+    }
 }
 
-TEST (OptionsMenu, SubmitWithoutTheThreeTextsPostsNothingButEndsTheExam)
+TEST (OptionsMenu, SubmitWithoutTheThreeTextsPostsNothingAndAsksForThem)
 {
     for (int missing = 0; missing < 3; ++missing)
     {
@@ -298,9 +326,12 @@ TEST (OptionsMenu, SubmitWithoutTheThreeTextsPostsNothingButEndsTheExam)
 
         menuInvocationCallback (OptionsMenuId::submitForGrading, &editor);
         EXPECT_TRUE (editor.log.empty()) << missing;
-        EXPECT_EQ (editor.quizMode, 0);
+        EXPECT_EQ (editor.quizMode, QuizModeCode::exam);
         EXPECT_FALSE (editor.questionActive);
-        EXPECT_FALSE (editor.panel.isVisible());
+
+        // The face of the missing detail opens, so the exam can be sent once it is given.
+        EXPECT_TRUE (editor.panel.isVisible());
+        EXPECT_EQ (editor.panel.actionButton.getButtonText(), missing == 0 ? juce::String ("Set Grader Email") : juce::String ("Set My Info"));
     }
 }
 

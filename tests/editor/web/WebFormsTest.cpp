@@ -151,3 +151,75 @@ TEST (WebForms, ArchiveEntryNames)
     for (const auto& c : cases)
         EXPECT_EQ (isSafeArchiveEntryName (c.name), c.safe) << "'" << c.name << "'";
 }
+
+TEST (WebForms, OnlyTheSuccessRepliesEndAnExam)
+{
+    for (const int reply : { INT_MIN, -1, 0 })
+        EXPECT_FALSE (resultsReplyAccepted (reply)) << reply;
+    for (const int reply : { 1, 2, INT_MAX })
+        EXPECT_TRUE (resultsReplyAccepted (reply)) << reply;
+}
+
+TEST (WebForms, EmailAddresses)
+{
+    const std::string longLocal (65, 'a');
+    const std::string longLabel (64, 'b');
+    const auto addressOfLength = [] (std::size_t length)
+    {
+        // "a@" and three 63-character labels, then one label that makes up the length, then ".org".
+        const std::string label (63, 'c');
+        return "a@" + label + "." + label + "." + label + "." + std::string (length - 198, 'd') + ".org";
+    };
+
+    const char* accepted[] = {
+        "teacher@school.edu",
+        "ana+lirn@school.example",
+        "a&b@school.edu",
+        "first.last@mail.example.co.uk",
+        "o'brien@x-y.org",
+        "zo\xc3\xab@\xc3\xa9"
+        "cole.fr",
+        "a@b.c0",
+    };
+    const char* refused[] = {
+        "258",
+        "",
+        "teacher",
+        "@school.edu",
+        "teacher@",
+        "teacher@school",
+        "teacher@@school.edu",
+        "a@b@school.edu",
+        "ann smith@school.edu",
+        " teacher@school.edu",
+        "teacher@school.edu ",
+        "a|b@school.edu",
+        "teacher@school|edu.org",
+        ".a@school.edu",
+        "a.@school.edu",
+        "a..b@school.edu",
+        "a@school..edu",
+        "a@.school.edu",
+        "a@school.edu.",
+        "a@-school.edu",
+        "a@school-.edu",
+        "a@1.2.3.4",
+        "a@school_x.edu",
+        "a(b)@school.edu",
+        "a\tb@school.edu",
+        "a\nb@school.edu",
+    };
+
+    for (const auto* text : accepted)
+        EXPECT_TRUE (isEmailAddress (text)) << text;
+    for (const auto* text : refused)
+        EXPECT_FALSE (isEmailAddress (text)) << text;
+
+    EXPECT_FALSE (isEmailAddress (longLocal + "@school.edu"));
+    EXPECT_TRUE (isEmailAddress (longLocal.substr (1) + "@school.edu"));
+    EXPECT_FALSE (isEmailAddress ("a@" + longLabel + ".edu"));
+    EXPECT_TRUE (isEmailAddress ("a@" + longLabel.substr (1) + ".edu"));
+    EXPECT_EQ (addressOfLength (254).size(), 254u);
+    EXPECT_TRUE (isEmailAddress (addressOfLength (254)));
+    EXPECT_FALSE (isEmailAddress (addressOfLength (255)));
+}
