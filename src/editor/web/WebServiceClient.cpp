@@ -160,7 +160,8 @@ WebServiceClient::~WebServiceClient()
     // The workers see the cancellation at their next step; a blocked transfer is aborted by
     // its stream's cancel(), so they all end promptly.
     cancellation->cancelAll();
-    pool.removeAllJobs (true, 10000);
+    if (pool != nullptr)
+        pool->removeAllJobs (true, 10000);
 }
 
 void WebServiceClient::setAddress (const juce::String& newAddress)
@@ -176,8 +177,11 @@ void WebServiceClient::start (std::function<Result()> work, std::function<void (
     ++pending;
     juce::WeakReference<WebServiceClient> weakThis (this);
 
-    pool.addJob ([work = std::move (work), onDone = std::move (onDone), weakThis]() mutable
-                 {
+    if (pool == nullptr)
+        pool = std::make_unique<juce::ThreadPool> (2);
+
+    pool->addJob ([work = std::move (work), onDone = std::move (onDone), weakThis]() mutable
+                  {
                      auto result = work();
 
                      // The callback travels to the message thread with the result, so it is

@@ -95,7 +95,9 @@ private:
     juce::String address;
     juce::int64 maxArchiveBytes = defaultMaxArchiveBytes;
     std::shared_ptr<RequestCancellation> cancellation = std::make_shared<RequestCancellation>();
-    juce::ThreadPool pool { 2 };
+    // Made by the first request: most windows never make one, and an idle pool's threads are
+    // only more threads to wind down when the window closes.
+    std::unique_ptr<juce::ThreadPool> pool;
     int pending = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (WebServiceClient)
