@@ -60,6 +60,7 @@ say()
 step()
 {
     current_step="$1"
+    last_count=""
     say "step: $current_step ($((SECONDS - start)) s in)"
 }
 
@@ -89,7 +90,8 @@ describe_picture()
 
 fail()
 {
-    trap - USR1
+    trap '' USR1
+    kill "$watchdog" 2> /dev/null || true
     echo "standalone-quiz-check: FAILED at step '$current_step': $*" >&2
     if [ -n "$last_picture" ]; then
         echo "standalone-quiz-check: last picture $last_picture: $(describe_picture "$last_picture")" >&2
@@ -160,8 +162,16 @@ step "waiting for the quiz window to be painted"
 ey=""
 for _ in $(seq 1 40); do
     check_time "waiting for the quiz window's gradient"
+    # The window manager frames the window after it appears, which moves it: a picture counts
+    # only when the window stood still while it was taken.
     place
+    before="$wx,$wy"
     take start
+    place
+    if [ "$wx,$wy" != "$before" ]; then
+        sleep 0.5
+        continue
+    fi
     row="$(timeout 10 convert "$last_picture" -crop "1x200+$((wx + 3))+$wy" -depth 8 txt:- | awk 'NR > 1 {
         split ($1, p, "[,:]"); gsub (/[()]/, "", $2); split ($2, c, ",");
         dark = c[1] < 3 && c[2] < 3 && c[3] < 3;
@@ -188,8 +198,15 @@ locate()
 
 shot()
 {
+    local before
+    for _ in 1 2 3 4 5; do
+        locate
+        before="$wx,$wy"
+        take "$1"
+        place
+        [ "$wx,$wy" = "$before" ] && break
+    done
     locate
-    take "$1"
 }
 
 # Counts the pixels of one colour family in a rectangle of the editor.
@@ -202,6 +219,7 @@ count()
             r = c[1]; g = c[2]; b = c[3];
             if (kind == "green" && g > 90 && r < 70 && b < 70) n++;
             if (kind == "light" && r > 170 && g > 170 && b > 170) n++;
+            if (kind == "blue" && b > 120 && r < 90 && g > 70 && g < 160) n++;
         } END { print n + 0 }'
 }
 
@@ -210,7 +228,8 @@ count()
 shot_until()
 {
     local picture="$1" x="$2" y="$3" w="$4" h="$5" kind="$6" op="$7" bound="$8" n
-    for _ in $(seq 1 40); do
+    local until=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$until" ]; do
         check_time "waiting for $kind pixels $op $bound in ${w}x${h}+${x}+${y} of the editor"
         shot "$picture"
         n="$(count "$picture" "$x" "$y" "$w" "$h" "$kind")" || n=0
@@ -226,11 +245,18 @@ shot_until()
 
 click()
 {
-    # Onto the control first, then a press and a release as a hand would make them.
+    # Onto the control first, then a press and a release as a hand would make them. The window
+    # can move when the pointer enters it (the window manager and the framework both place it):
+    # the pointer follows until the window stands still.
+    local target=""
     check_time "clicking at $1,$2 of the editor"
-    locate
-    timeout 5 xdotool mousemove "$((ex + $1))" "$((ey + $2))" || fail "the mouse could not be moved"
-    sleep 0.3
+    for _ in 1 2 3 4 5; do
+        locate
+        [ "$target" = "$ex,$ey" ] && break
+        target="$ex,$ey"
+        timeout 5 xdotool mousemove "$((ex + $1))" "$((ey + $2))" || fail "the mouse could not be moved"
+        sleep 0.3
+    done
     timeout 5 xdotool mousedown 1 || fail "the mouse button could not be pressed"
     sleep 0.1
     timeout 5 xdotool mouseup 1 || fail "the mouse button could not be released"
@@ -243,9 +269,11 @@ shot_until start 316 26 113 20 light -gt 20 || fail "no caption on the difficult
 step "the score line"
 shot_until start 76 520 300 20 light -gt 60 || fail "no score line"
 
-# The Quiz tab, then the first answer: the guess is scored and coloured.
-step "clicking the Quiz tab and the first answer"
+# The Quiz tab (its page is blue), then the first answer: the guess is scored and coloured.
+step "clicking the Quiz tab"
 click 186 135
+shot_until quiz 38 161 380 240 blue -gt 20000 || fail "the Quiz tab did not open"
+step "clicking the first answer"
 click 125 171
 shot_until answered 38 161 380 240 green -gt 100 || fail "no answer turned green after a guess"
 
