@@ -55,12 +55,11 @@ run_ctest build xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 echo "== Engine and plug-in under AddressSanitizer + UndefinedBehaviorSanitizer"
 # The processor, the state reader of a real instance, the A/B switching, the editor and the
 # drawer, in the plug-in's tests, the loaded VST3 and the standalone program; UBSan stops at the
-# first finding. Leaks are looked for in Lirn's code, not in the system's libraries.
+# first finding.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=address
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}" \
     run_ctest build-asan "${no_aslr[@]}" xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 
 echo "== Engine and plug-in under ThreadSanitizer"
