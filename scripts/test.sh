@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Release build (plug-in + all tests, on a virtual display),
-# then the engine tests under ASan+UBSan and under TSan. Any failure fails the script.
+# then all of them again under ASan+UBSan and under TSan. Any failure fails the script.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -65,12 +65,15 @@ if [ "$german_status" -ne 0 ]; then
 fi
 summaries+=("build, plug-in tests under de_DE.UTF-8: $(grep -E '^[0-9]+% tests passed' "$german_log" | tail -n 1 || echo "no ctest summary (exit status $german_status)")")
 
-echo "== Engine under AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "== Engine and plug-in under AddressSanitizer + UndefinedBehaviorSanitizer"
+# The processor, the state reader of a real instance, the A/B switching, the editor and the
+# drawer, in the plug-in's tests, the loaded VST3 and the standalone program; UBSan stops at the
+# first finding.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_SANITIZE=address
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
-    run_ctest build-asan "${no_aslr[@]}"
+    run_ctest build-asan "${no_aslr[@]}" xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 
 echo "== Engine and plug-in under ThreadSanitizer"
 # GCC's shared TSan runtime lets tests replace the global operator new/delete (to catch

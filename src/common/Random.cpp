@@ -36,8 +36,21 @@ AudioRandom::AudioRandom (std::uint32_t seed)
         s[0] = 1;
 }
 
-int RAND (int n)
+namespace
+{
+RandomSource& randSourceOfThisThread()
 {
     thread_local RandomSource source;
-    return source.next (n);
+    return source;
+}
+} // namespace
+
+int RAND (int n)
+{
+    return randSourceOfThisThread().next (n);
+}
+
+void seedRAND (std::uint32_t seed)
+{
+    randSourceOfThisThread() = RandomSource (seed);
 }

@@ -86,3 +86,8 @@ private:
     call, so callers on different threads never touch the same state.
 */
 int RAND (int n);
+
+/** Restarts the calling thread's RAND generator from a seed: RAND then draws what a
+    RandomSource made with that seed draws. Lets a test know which draws are coming.
+*/
+void seedRAND (std::uint32_t seed);

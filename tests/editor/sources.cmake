@@ -8,8 +8,11 @@ list (APPEND LIRN_CORE_TEST_SOURCES
 
 list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorConstructionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorMenuChoicesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorPictureTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorResultsPostTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorResultsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorTickTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizFlowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizInvariantTest.cpp

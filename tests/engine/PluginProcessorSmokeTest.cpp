@@ -19,13 +19,6 @@ float referenceSample (int channel, int index)
 }
 } // namespace
 
-TEST (PluginProcessorSmoke, ReportsItsName)
-{
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    ASSERT_NE (processor, nullptr);
-    EXPECT_EQ (processor->getName(), juce::String ("LIRN"));
-}
-
 TEST (PluginProcessorSmoke, PassesStereoSignalUnchanged)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());

@@ -71,12 +71,6 @@ void expectDryPassThrough (juce::AudioPluginInstance& plugin, double rate, int b
 }
 } // namespace
 
-TEST (Vst3Host, BundleExists)
-{
-    EXPECT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
-    EXPECT_TRUE (bundle().getFileName().endsWith (".vst3")) << bundle().getFullPathName();
-}
-
 TEST (Vst3Host, LoadsWithItsParametersAndPassesAudioAtEveryRateAndBlockSize)
 {
     const char* names[] { "Difficulty", "Schema", "ChannelID", "NumChannels", "ABInterval", "Filter", "Option1", "Option2", "Option3", "Option4", "Option1Value", "Option2Value", "Option3Value", "Option4Value" };

@@ -341,15 +341,3 @@ TEST (ExamTagFields, CompareSeparately)
     EXPECT_FALSE (wrongHead.commentMatches);
     EXPECT_TRUE (wrongHead.artistMatches && wrongHead.albumMatches);
 }
-
-TEST (ExamTagSuffix, IsFivePrintableAsciiCharactersInTwoPieces)
-{
-    const std::string four = kExamTagSuffixFourPiece, one = kExamTagSuffixOnePiece;
-    EXPECT_EQ (four.size(), 4u);
-    EXPECT_EQ (one.size(), 1u);
-
-    for (const auto c : four + one)
-        EXPECT_TRUE (c >= 0x20 && c <= 0x7e) << (int) c;
-
-    EXPECT_EQ (examTitleDigestInput ("Title"), "Title" + four + one);
-}

@@ -1,6 +1,11 @@
 #include "tabs/TabTestSupport.h"
 
+#include "common/Random.h"
+#include "editor/quiz/ResultTexts.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace
 {
@@ -225,6 +230,44 @@ TEST (QuizTabGuess, TheWrongAnswerFaceWhenAsked)
     // A correct guess opens nothing.
     rig.guess (4);
     EXPECT_EQ (rig.host.faces.size(), 1u);
+}
+
+TEST (QuizTabGuess, EveryWrongGuessDrawsItsCaptionShownOrNot)
+{
+    // A seed whose fourth caption differs from the three before it: the dialog of the last
+    // wrong guess below shows the third draw only when the two hidden wrong guesses drew theirs
+    // and the correct guess drew none.
+    const auto draws = [] (std::uint32_t seed)
+    {
+        RandomSource source (seed);
+        std::array<int, 4> d {};
+        for (auto& draw : d)
+            draw = source.next (6);
+        return d;
+    };
+
+    std::uint32_t seed = 1;
+    while (draws (seed)[2] == draws (seed)[0] || draws (seed)[2] == draws (seed)[1] || draws (seed)[2] == draws (seed)[3])
+        ++seed;
+
+    QuizRig rig (3);
+    auto& s = rig.host.session;
+    const int grading = s.gradeAsYouGo;
+    ASSERT_GT (grading, 0);
+    s.currentAnswer = 3;
+    seedRAND (seed);
+
+    rig.guess (1); // graded, no dialog asked for
+    rig.guess (4); // correct
+    s.gradeAsYouGo = 0;
+    rig.quiz().showDialogOnIncorrect = true;
+    rig.guess (1); // dialog asked for, but not graded
+    EXPECT_TRUE (rig.host.faces.empty());
+
+    s.gradeAsYouGo = grading;
+    rig.guess (2);
+    ASSERT_EQ (rig.host.faces.size(), 1u);
+    EXPECT_EQ (rig.host.faces[0].caption, juce::String (lirn::getWrongAnswerCaption (draws (seed)[2])));
 }
 
 TEST (QuizTabGuess, CorrectAnswersOutsideThePadColourNothing)

@@ -1,6 +1,5 @@
 #include "editor/quiz/ResultTexts.h"
 
-#include "editor/quiz/Base64.h"
 #include "tabs/labels/LabelTables.h"
 
 #include <algorithm>
@@ -165,10 +164,5 @@ std::string assembleResultsRecord (const ResultsRecord& r)
     record += r.gradeAsYouGo == OptionsMenuId::gradeAsYouGo ? "|Enabled" : "|Disabled";
     record += "|" + r.answerLog;
     return record;
-}
-
-std::string makeResultsPostBody (const std::string& record, const std::string& graderEmail, const std::string& studentEmail)
-{
-    return "data=" + toBase64 (record) + "&email=" + graderEmail + "&cc=" + studentEmail;
 }
 } // namespace lirn

@@ -108,9 +108,4 @@ struct ResultsRecord
 
 /** The nine fields joined with "|". */
 std::string assembleResultsRecord (const ResultsRecord& record);
-
-/** The results post's body: "data=" + Base64 of the record + "&email=" + grader + "&cc=" +
-    student, nothing percent-encoded.
-*/
-std::string makeResultsPostBody (const std::string& record, const std::string& graderEmail, const std::string& studentEmail);
 } // namespace lirn

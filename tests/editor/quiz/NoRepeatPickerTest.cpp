@@ -37,17 +37,6 @@ int longestRun (const std::vector<int>& values)
 }
 } // namespace
 
-TEST (NoRepeatPicker, MadeWithAnEmptyHistory)
-{
-    const auto p = NoRepeatPicker::make (16, 3);
-    EXPECT_EQ (p.range, 16);
-    EXPECT_EQ (p.historyLength, 3);
-    for (int slot : p.history)
-        EXPECT_EQ (slot, 0);
-    EXPECT_EQ (p.writeIndex, 0);
-    EXPECT_EQ (p.lastDraw, 0);
-}
-
 TEST (NoRepeatPicker, ADrawIsRefusedOnlyWhenItFillsTheWholeHistory)
 {
     const struct

@@ -1,7 +1,5 @@
 #include "editor/quiz/ResultTexts.h"
 
-#include "editor/quiz/Base64.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -229,10 +227,4 @@ TEST (ResultTexts, RecordFieldsAreJoinedWithBars)
     r.attemptCount = 0;
     r.answerLog.clear();
     EXPECT_EQ (assembleResultsRecord (r), "12:05|Ada|Delay Scheme: D \nGain: Random|Attempts: 4|0|0 %||Disabled|");
-}
-
-TEST (ResultTexts, PostBodyCarriesTheRecordInBase64)
-{
-    EXPECT_EQ (makeResultsPostBody ("0:59|x", "grader@example.org", "me+cc@example.org"), "data=" + toBase64 ("0:59|x") + "&email=grader@example.org&cc=me+cc@example.org");
-    EXPECT_EQ (makeResultsPostBody ("", "", ""), "data=&email=&cc=");
 }

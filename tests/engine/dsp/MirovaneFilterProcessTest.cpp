@@ -293,6 +293,43 @@ TEST (MirovaneFilterProcess, FilterMagnitudeResponse)
     EXPECT_NEAR (dB (e.sineGain (8000.0, rate)), secondOrderDB (false, 8000, 2000, 0, rate), 0.1);
 }
 
+TEST (MirovaneFilterProcess, PassFiltersDesignedNearHalfTheRate)
+{
+    // At 32 kHz: cutoffs just below the design limit of 0.49 x the rate keep their own design;
+    // a cutoff beyond it is designed at 15680 Hz. The expected responses are those of the
+    // bilinear-transformed second-order section with Q 1 (resonance 0 dB), computed apart from
+    // this code: the cookbook coefficients evaluated on the unit circle in complex arithmetic.
+    const double rate = 32000.0;
+    struct Case
+    {
+        int type;
+        float cutoff;
+        double frequency;
+        double expectedDB;
+    };
+
+    const Case cases[] = {
+        { FilterType::lowPass, 15360.0f, 15360.0, 0.0 },     // 0.48 x the rate: unity at the cutoff
+        { FilterType::lowPass, 15360.0f, 15680.0, -11.158 }, // and falling fast above it
+        { FilterType::lowPass, 15360.0f, 14400.0, 0.619 },
+        { FilterType::lowPass, 15680.0f, 15680.0, 0.0 }, // exactly at the limit
+        { FilterType::lowPass, 20000.0f, 15680.0, 0.0 }, // beyond it: designed at the limit
+        { FilterType::lowPass, 20000.0f, 14400.0, 0.167 },
+        { FilterType::highPass, 15360.0f, 12800.0, -28.361 },
+        { FilterType::highPass, 15360.0f, 15680.0, 0.900 },
+        { FilterType::highPass, 20000.0f, 12800.0, -40.539 },
+        { FilterType::highPass, 20000.0f, 15680.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Engine e (rate);
+        e.optionQuestion (c.type, c.cutoff);
+        EXPECT_NEAR (dB (e.sineGain (c.frequency, rate)), c.expectedDB, 0.1)
+            << "type " << c.type << " cutoff " << c.cutoff << " at " << c.frequency << " Hz";
+    }
+}
+
 TEST (MirovaneFilterProcess, EqualiserModes)
 {
     const double rate = 48000.0;

@@ -153,6 +153,17 @@ TEST (Rand, StaysInItsRange)
     }
 }
 
+TEST (Rand, ASeedRestartsTheDrawsOfThisThread)
+{
+    for (const std::uint32_t seed : { 1u, 77u, 4000000000u })
+    {
+        seedRAND (seed);
+        RandomSource same (seed);
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ (RAND (6 + i), same.next (6 + i)) << seed << " " << i;
+    }
+}
+
 TEST (Rand, IsUniform)
 {
     int counts[6] = {};

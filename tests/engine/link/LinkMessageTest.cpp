@@ -189,6 +189,8 @@ TEST (LinkMessageText, DamagedBodiesAreRejected)
         { "hex", withToken (10, "0x9.000000") },
         { "decimal comma", withToken (10, "9,000000") },
         { "nine whole digits", withToken (25, "123456789.000000") },
+        { "nine whole digits of a small number", withToken (25, "000000017.000000") },
+        { "nine whole digits of a negative one", withToken (14, "-000001000.000000") },
         { "beyond every exact float integer", withToken (25, "16777218.000000") },
         { "huge negative", withToken (14, "-99999999.000000") },
         { "NaN text", withToken (14, "nan") },
@@ -241,6 +243,12 @@ TEST (LinkMessageText, AcceptsTheWidestValuesOfTheForm)
     ASSERT_TRUE (parsed.has_value());
     EXPECT_EQ ((*parsed)[5], -16777216.0f);
     EXPECT_TRUE (parse (withToken (3, "-0.000000")).has_value());
+
+    // Eight whole digits are the form's width whatever their value: leading zeros included.
+    const auto padded = parse (withToken (25, "00000017.000000"));
+    ASSERT_TRUE (padded.has_value());
+    EXPECT_EQ ((*padded)[LinkField::number], 17.0f);
+    EXPECT_TRUE (parse (withToken (14, "-00001000.000000")).has_value());
 }
 
 //==============================================================================

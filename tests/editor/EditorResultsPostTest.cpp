@@ -1,0 +1,233 @@
+#include "editor/EditorTestSupport.h"
+#include "editor/web/WebTestSupport.h"
+
+#include "editor/dialog/MyComponent.h"
+#include "editor/web/WebServices.h"
+#include "tabs/BitDepthTab.h"
+#include "tabs/CoreTab.h"
+#include "tabs/DelayTab.h"
+#include "tabs/DistortionTab.h"
+#include "tabs/DynamicsTab.h"
+#include "tabs/EQTab.h"
+#include "tabs/EffectsTab.h"
+#include "tabs/GainTab.h"
+
+using namespace lirntest;
+
+namespace
+{
+/** A master window in an exercise whose results go to the stand-in service, every answer
+    enabled.
+*/
+struct PostingWindow
+{
+    PostingWindow (StandInService& serviceToUse, int exercise)
+        : service (serviceToUse)
+        , f (9, 0, exercise)
+    {
+        f->stopTimer();
+        f.tick(); // the exercise, its tab and a question
+        f->getWebServices().setAddress (service.getAddress());
+        f->setGraderEmail ("teacher@school.example");
+        f->setStudentEmail ("student@school.example");
+        f->setStudentName ("Ana");
+        for (auto& enabled : f.processor->QuestionEnabled)
+            enabled = 1;
+    }
+
+    /** Posts the results and waits for the service's answer. */
+    void post()
+    {
+        f->dialogPanel->setVisible (false);
+        f->postResults();
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return f->dialogPanel->isVisible(); },
+                                20000))
+            << "the service never answered";
+    }
+
+    /** The names of the first count answers, each with its blank, as the record lists them. */
+    juce::String firstNames (int count)
+    {
+        juce::String names;
+        for (int i = 0; i < count; ++i)
+            names << f->getButtonName (i) << " ";
+        return names;
+    }
+
+    SettingTab& tab (int exercise)
+    {
+        switch (exercise)
+        {
+            case 2:
+                return *f->effectsTab;
+            case 3:
+                return *f->gainTab;
+            case 4:
+                return *f->delayTab;
+            case 5:
+                return *f->eqTab;
+            case 6:
+                return *f->coreTab;
+            case 7:
+                return *f->dynamicsTab;
+            case 8:
+                return *f->distortionTab;
+            default:
+                return *f->bitDepthTab;
+        }
+    }
+
+    StandInService& service;
+    EditorFixture f;
+};
+
+/** The nine fields of a stored record. */
+juce::StringArray fieldsOf (const StandInService::StoredRecord& record)
+{
+    return juce::StringArray::fromTokens (juce::String::fromUTF8 (record.record.c_str()), "|", "");
+}
+} // namespace
+
+// The record lists as many answers as the exercise's scheme has, whatever the window showed:
+// the scheme comes from the processor's block.
+TEST (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
+{
+    StandInService service;
+    ASSERT_TRUE (service.isUp());
+
+    const struct
+    {
+        int exercise;
+        int ExerciseBlocks::*scheme;
+        std::vector<std::pair<int, int>> slotsByScheme;
+    } cases[] = {
+        { 6, &ExerciseBlocks::coreScheme, { { 1001, 6 }, { 1002, 6 }, { 1003, 6 }, { 1004, 15 }, { 1005, 10 } } },
+        { 7, &ExerciseBlocks::dynamicsScheme, { { 1001, 5 }, { 1002, 4 }, { 1003, 6 }, { 1004, 5 }, { 1005, 16 } } },
+    };
+
+    // What each post's answer-names field must read, in the order of the posts.
+    std::vector<juce::String> expected;
+
+    for (const auto& c : cases)
+    {
+        PostingWindow w (service, c.exercise);
+        for (const auto& [scheme, slots] : c.slotsByScheme)
+        {
+            SCOPED_TRACE (juce::String (c.exercise) + " scheme " + juce::String (scheme));
+            (*w.f.processor).*c.scheme = scheme;
+            w.post();
+            EXPECT_EQ (w.tab (c.exercise).scheme, scheme);
+            expected.push_back (w.firstNames (slots));
+        }
+    }
+
+    const auto records = service.readRecords();
+    ASSERT_EQ (records.size(), expected.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const auto fields = fieldsOf (records[i]);
+        ASSERT_EQ (fields.size(), 9) << i;
+        EXPECT_EQ (fields[6], expected[i]) << i;
+    }
+}
+
+// Before it lists the answers the post restores the exercise's tab from the processor: an option
+// that differs is taken over and, for the tabs that describe their options, the message is
+// written again; the record keeps the message that was shown.
+TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
+{
+    StandInService service;
+    ASSERT_TRUE (service.isUp());
+
+    const struct
+    {
+        int exercise;
+        int ExerciseBlocks::*stored;
+        int SettingTab::*option;
+        int value;
+        bool rewritesMessage;
+    } cases[] = {
+        { 2, &ExerciseBlocks::fxOption2, &SettingTab::option2, 2002, false },
+        { 3, &ExerciseBlocks::gainOption2, &SettingTab::option2, 2002, true },
+        { 4, &ExerciseBlocks::delayOption2, &SettingTab::option2, 2003, true },
+        { 4, &ExerciseBlocks::delayOption2, &SettingTab::option2, 2001, false }, // as the tab has it
+        { 5, &ExerciseBlocks::eqOption2, &SettingTab::option2, 2002, true },
+        { 5, &ExerciseBlocks::eqOption3, &SettingTab::option3, 3002, true },
+        { 5, &ExerciseBlocks::eqOption4, &SettingTab::option4, 4002, true },
+        { 6, &ExerciseBlocks::coreOption2, &SettingTab::option2, 2002, false },
+        { 7, &ExerciseBlocks::dynamicsOption2, &SettingTab::option2, 2002, true },
+        { 7, &ExerciseBlocks::dynamicsOption3, &SettingTab::option3, 3002, true },
+        { 7, &ExerciseBlocks::dynamicsOption4, &SettingTab::option4, 4002, true },
+        { 8, &ExerciseBlocks::distortionOption2, &SettingTab::option2, 2002, true },
+        { 9, &ExerciseBlocks::bitOption2, &SettingTab::option2, 2002, true },
+    };
+
+    const juce::String shown ("as shown before the post");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.exercise) + " option " + juce::String (c.value));
+        PostingWindow w (service, c.exercise);
+        auto& tab = w.tab (c.exercise);
+        ASSERT_EQ (tab.*c.option, c.value / 1000 * 1000 + 1); // the first choice, as the block had it
+
+        (*w.f.processor).*c.stored = c.value;
+        w.f->setMainMessage (shown);
+        w.post();
+        EXPECT_EQ (tab.*c.option, c.value);
+        EXPECT_EQ (w.f->mainMsg, c.rewritesMessage ? tab.getMainMsg() : shown);
+    }
+
+    // Every record keeps the message that was shown when the student posted.
+    const auto records = service.readRecords();
+    ASSERT_EQ (records.size(), std::size (cases));
+    for (const auto& record : records)
+    {
+        const auto fields = fieldsOf (record);
+        ASSERT_EQ (fields.size(), 9);
+        EXPECT_EQ (fields[2], shown);
+    }
+}
+
+// The buttons that the editor passes on: the reset prompt, the noise and the options menu.
+TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
+{
+    EditorFixture f (9, 0, 3);
+    f->stopTimer();
+    f.tick();
+    f->addToDesktop (0);
+    f->setVisible (true);
+
+    // A click arrives through the message loop; the loop runs until its action shows.
+    const auto click = [] (juce::Button& button, std::function<bool()> done)
+    {
+        button.triggerClick();
+        return pumpUntil (done, 5000);
+    };
+    const auto menuOpen = []
+    { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+    auto& noise = f.processor->noiseOn;
+
+    ASSERT_FALSE (f->dialogPanel->isVisible());
+    ASSERT_TRUE (click (f->resetButton, [&]
+                        { return f->dialogPanel->isVisible(); }));
+    EXPECT_EQ (f->dialogPanel->titleLabel.getText(), juce::String ("Reset the attempts, correct responses, and score ?"));
+    EXPECT_FALSE (noise.load());
+    EXPECT_FALSE (menuOpen());
+    f->dialogPanel->setVisible (false);
+
+    EXPECT_TRUE (click (f->pankButton, [&]
+                        { return noise.load(); }));
+    EXPECT_TRUE (click (f->pankButton, [&]
+                        { return ! noise.load(); }));
+    EXPECT_FALSE (f->dialogPanel->isVisible());
+    EXPECT_FALSE (menuOpen());
+
+    ASSERT_TRUE (click (f->optionsButton, menuOpen));
+    EXPECT_FALSE (f->dialogPanel->isVisible());
+    EXPECT_FALSE (noise.load());
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! menuOpen(); }));
+}
