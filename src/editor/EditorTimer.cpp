@@ -108,7 +108,7 @@ void LirnAudioProcessorEditor::timerCallback()
     if (audioProcessor->wrapperType == juce::AudioProcessor::wrapperType_VST3)
         timerTick (audioProcessor->reaperHostInfo);
 
-    // 1. 2. Automatic advance.
+    // Automatic advance: every advanceInterval ticks, or once at the next tick for -1.
     ++tickCount;
 
     const int old = advanceCounter;
@@ -126,7 +126,7 @@ void LirnAudioProcessorEditor::timerCallback()
         handleNext();
     }
 
-    // 3. A red message stays 96 ticks.
+    // A red message stays until the next multiple of 96 ticks.
     if (tickCount % 96 == 0 && altMessageShown)
     {
         messageBox.setColour (juce::TextEditor::textColourId, juce::Colours::white);
@@ -136,26 +136,26 @@ void LirnAudioProcessorEditor::timerCallback()
         altMessageShown = false;
     }
 
-    // 4.
+    // Next is offered only between questions and while the quiz tab's solo is off.
     if (quizTab != nullptr && quizTab->nextButton != nullptr)
         quizTab->nextButton->setEnabled (! questionActive && ! quizTab->soloOn);
 
-    // 5. The header follows the parameters.
+    // The header follows the parameters.
     followParameters();
 
-    // 6.
+    // The A/B button shows which half of the switching is playing.
     abPhaseButton.setState (audioProcessor->abPhase.load() ? juce::Button::buttonDown : juce::Button::buttonNormal);
 
-    // 7.
+    // After a change of channels, each slave's toggle and bypass follow the processor.
     resyncChannelBypasses();
 
-    // 8. At most one re-application per tick.
+    // At most one re-application per tick.
     if (audioProcessor->editorFlags.reloadPending.exchange (false))
         reapplyRestoredState();
     else if (audioProcessor->editorFlags.takePreset (presetQuestions, presetSchema, presetSubScheme))
         reapplyPreset();
 
-    // 9.
+    // The debug line, or the version text once it is switched off.
     showDebugLine();
 }
 

@@ -77,7 +77,8 @@ juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper)
 
 juce::String LirnAudioProcessorEditor::getVersionText() const
 {
-    // The Linux builds follow the Windows ones, version 2.1.6.
+    // Release 2.1.6, the number of the release line the version check asks for (WebForms::kPlatform,
+    // kOwnPackedVersion), followed by the wrapper the plug-in runs in.
     return "2.1.6" + GetPluginTypeAsString (audioProcessor->wrapperType);
 }
 
@@ -94,8 +95,8 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     const bool standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     setComponentID ("LirnEditor");
 
-    // 1. Texts looked up before this editor installs its language: the first editor of a
-    //    process shows them in English.
+    // Texts looked up before this editor installs its language: the first editor of a
+    // process shows them in English.
     channelLabel.setText (TRANS ("This Channel:"), juce::dontSendNotification);
     slavesLabel.setText (TRANS ("Slaves:"), juce::dontSendNotification);
     difficultyLabel.setText (TRANS ("Difficulty:"), juce::dontSendNotification);
@@ -107,45 +108,44 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     tabbedComponent.setComponentID ("tabbedComponent");
     audioProcessor->editorFlags.clear();
 
-    // 2. This editor's language; the window's look draws with the typeface it chose.
+    // This editor's language; the window's look draws with the typeface it chose.
     installTranslations();
     if (const auto typeface = Localisation::getTypefaceInUse(); typeface.isNotEmpty())
         lookAndFeel.setDefaultSansSerifTypefaceName (typeface);
     setLookAndFeel (&lookAndFeel);
 
-    // 3. Channel.
+    // The header buttons: channel, difficulty, slaves and exercise; the standalone program's
+    // channel and slave count are fixed.
     const int n = p.getChannel();
     setUpHeaderButton (channelButton, channelLabel, n == 9 ? juce::String ("Master") : juce::String (n));
     channelsChanged = n == 9;
     if (standalone)
         channelButton.setEnabled (false);
 
-    // 4. Difficulty: a master cannot follow itself.
+    // A master cannot follow itself: "follow the master" becomes Easy.
     if (n == 9 && p.getParameterValue (LirnParameter::difficulty) == 4.0f / 9.0f)
         p.setParameterCode (LirnParameter::difficulty, DifficultyCode::easy);
     setUpHeaderButton (difficultyButton, difficultyLabel, getDifficultyName (p.getDifficultyCode()));
 
-    // 5. Slaves.
     const int s = p.getSlaveCount();
     setUpHeaderButton (slavesButton, slavesLabel, juce::String (s));
     if (standalone)
         slavesButton.setEnabled (false);
 
-    // 6. Exercise.
     setUpHeaderButton (schemeButton, schemeLabel, getSchemeName (p.getExercise()));
 
-    // 7. Options.
+    // The options menu opens on mouse-down.
     optionsButton.setTriggeredOnMouseDown (true);
     optionsButton.addListener (this);
     addAndMakeVisible (optionsButton);
 
-    // 8. Score line. The lesson a closed editor of this instance left goes on; without one,
-    //    the score (perhaps restored with the state) belongs to the exercise in force.
+    // Score line. The lesson a closed editor of this instance left goes on; without one,
+    // the score (perhaps restored with the state) belongs to the exercise in force.
     currentSchema = p.getExercise();
     takeUpKeptLesson();
     setUpScoreLine();
 
-    // 9. Start time.
+    // A new lesson starts now; a kept one keeps its start time.
     if (! audioProcessor->keptLesson.kept)
     {
         const auto now = std::time (nullptr);
@@ -157,19 +157,18 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     startTimeLabel.setFont (juce::Font (11.0f));
     addAndMakeVisible (startTimeLabel);
 
-    // 10. Message box; resized makes it read-only.
+    // Message box; resized makes it read-only.
     messageBox.setMultiLine (true, true);
     messageBox.setFont (juce::Font (11.0f));
     messageBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
     addAndMakeVisible (messageBox);
 
-    // 11. Version.
     versionLabel.setText (getVersionText(), juce::dontSendNotification);
     versionLabel.setFont (juce::Font (9.0f));
     versionLabel.setJustificationType (juce::Justification::centredTop);
     addAndMakeVisible (versionLabel);
 
-    // 12. The ten tabs, in this order; the quiz tab last, sized by the slave count.
+    // The ten tabs, in this order; the quiz tab last, sized by the slave count.
     effectsTab = std::make_unique<EffectsTab> (*this);
     channelTab = std::make_unique<ChannelTab> (*this);
     gainTab = std::make_unique<GainTab> (*this);
@@ -181,13 +180,13 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     distortionTab = std::make_unique<DistortionTab> (*this);
     quizTab = std::make_unique<QuizTab> (*this);
 
-    // 13. The tab bar: Channels, the exercise's setting tab, Quiz. The editor owns the tabs.
+    // The tab bar: Channels, the exercise's setting tab, Quiz. The editor owns the tabs.
     tabbedComponent.addTab (TRANS ("Channels"), juce::Colour (0xBF7F7FAF), channelTab.get(), false);
     tabbedComponent.addTab (TRANS ("Effects"), juce::Colours::ivory.withAlpha ((juce::uint8) 0x80), effectsTab.get(), false);
     tabbedComponent.addTab (TRANS ("Quiz"), juce::Colour (0x9F30A5E7), quizTab.get(), false);
     addAndMakeVisible (tabbedComponent);
 
-    // 14. Image buttons; the host-program switch is never shown.
+    // Image buttons; the host-program switch is never shown.
     setUpImageButtons();
     if (standalone)
         showDrawerButton.setVisible (true);
@@ -199,21 +198,22 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     hostAppButton.addListener (this);
     addChildComponent (hostAppButton);
 
-    // 15. Noise only without slaves.
+    // The noise switch only for a master without slaves; a master with slaves lays out its
+    // channel toggles.
     pankButton.setVisible (n == 9 && s == 0);
     if (n == 9 && s > 0)
         fixOptionsMenu (true);
 
-    // 16. Size: 452 x 590 at least, whatever the role.
+    // Size: 452 x 590 at least, whatever the role.
     setSize (juce::jmax (getWidth(), 452), 590);
 
-    // 17.
+    // No question in play yet, the A/B mode the processor holds, no debug line.
     targetChannel = 0;
     currentEffect = 0;
     abMode = p.getABModeCode();
     debugLevel = DebugLevelCode::off;
 
-    // 18. The dialog panel, hidden.
+    // The dialog panel, hidden, and the web services that show their outcome in it.
     webServices.reset(); // made after the panel it shows its faces in
     dialogPanel = std::make_unique<MyComponent> (static_cast<DialogHost&> (*this));
     addAndMakeVisible (*dialogPanel);
@@ -221,22 +221,22 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     dialogPanel->setVisible (false);
     webServices = std::make_unique<WebServices> (*dialogPanel, WebServiceAddress::fromSettings (p.preferencesFile.get()));
 
-    // 19. Master or slave layout.
+    // Master or slave layout.
     handleChannelMenu (n);
 
-    // 20. The player drawer, hidden.
+    // The player drawer, hidden.
     playerDrawer = std::make_unique<drawerComponent> (static_cast<PlayerDrawerHost&> (*this));
     addAndMakeVisible (*playerDrawer);
     playerDrawer->setBounds (getWidth() - 287, 354, 280, 144);
     playerDrawer->setVisible (false);
     fileChooser = std::make_unique<AudioFileChooser> (static_cast<PlayerDrawerHost&> (*this));
 
-    // 21.
+    // The timer drives the quiz, the header and the host's information (about 24 ticks a second).
     startTimer (41);
     if (p.hostIntegration != nullptr)
         p.hostIntegration->editorOpened();
 
-    // 22. The pickers, each followed by a reseed of the C generator.
+    // The pickers, each followed by a reseed of the C generator.
     auto pickers = lirn::createQuizPickers (lirn::defaultQuizRandom());
     channelPicker = std::make_unique<lirn::NoRepeatPicker> (pickers.channelPicker);
     answerPicker = std::make_unique<lirn::NoRepeatPicker> (pickers.answerPicker);

@@ -163,10 +163,9 @@ public:
     int getOpenTabIndex() const override { return tabbedComponent.getCurrentTabIndex(); }
 
     //==============================================================================
-    // Members, in the order their meaning is given. The quiz members (quizMode,
-    // questionActive, gradeAsYouGo, targetChannel, the counters, currentEffect, currentAnswer,
-    // startTime, the three e-mail texts, answerLog and the automatic advance) come from
-    // QuizSession.
+    // The editor's own state. The quiz members (quizMode, questionActive, gradeAsYouGo,
+    // targetChannel, the counters, currentEffect, currentAnswer, startTime, the three e-mail
+    // texts, answerLog and the automatic advance) come from QuizSession.
 
     // Outlives every child that draws with it.
     LirnLookAndFeel lookAndFeel;

@@ -5,8 +5,8 @@
 #include <ctime>
 
 /** The quiz as the open editor runs it: the question in play, the counters, the answer record
-    and the automatic advance. The editor holds it (its members are the editor's own, by these
-    names); the quiz tab writes it through the editor. The lesson part (the exam's mode and
+    and the automatic advance. The editor derives from it, so these are the editor's own
+    members; the quiz tab writes them through the editor. The lesson part (the exam's mode and
     details, the grading setting, the answer record and the start time) goes back to the
     processor when the editor closes, for the next editor to go on with. Message thread only.
 */

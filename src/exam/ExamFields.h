@@ -21,7 +21,7 @@ std::string examFieldsText (int trackCount,
                             bool tagValid);
 
 /** The file name shown for the host's source file: the text after the last path separator. Both
-    "/" and "\" separate, so a Windows path gives its file name too. As in a URL, a "?" and what
-    follows it are dropped; a "#" is kept, since file names carry it ("Exam #2.wav").
+    "/" and "\" separate, so a path written with either gives its file name. As in a URL, a "?"
+    and what follows it are dropped; a "#" is kept, since file names carry it ("Exam #2.wav").
 */
 std::string sourceFileNameFromPath (std::string_view path);

@@ -59,7 +59,9 @@ bool isReaperHostName (const std::string& name);
 class ReaperScanStep
 {
 public:
-    /** Steps 2 to 6 of the view's timer step. */
+    /** Scans the project, copies the results into info and carries out one preset request;
+        nothing unless the scan is enabled and the host's extension and functions are there.
+    */
     void timerStep (ReaperControllerExtension& controller, const ReaperApiTable& table, ReaperHostInfo& info);
 
     /** Takes the first queued request off the queue and carries it out unless it has the id of

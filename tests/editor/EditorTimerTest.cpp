@@ -268,7 +268,7 @@ TEST (EditorTimer, TheDebugLineShowsASlavesEngine)
     EXPECT_EQ (master->versionLabel.getText(), juce::String ("Debugging is: On"));
 }
 
-TEST (EditorMenus, ItemsPerRoleAndDeliverable)
+TEST (EditorMenus, ItemsPerRoleAndWrapper)
 {
     EditorFixture master (9, 2, 2);
     EXPECT_EQ (itemsOf (master->makeChannelMenu()), (std::vector<std::pair<int, juce::String>> { { 1, "1" }, { 2, "2" }, { 3, "3" }, { 4, "4" }, { 5, "5" }, { 6, "6" }, { 7, "7" }, { 8, "8" }, { -1, "" }, { 9, "Master" } }));

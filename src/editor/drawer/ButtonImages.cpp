@@ -4,8 +4,8 @@
 
 juce::Image loadButtonImage (const juce::String& fileName)
 {
-    // Looked up by the original file name, so the call does not depend on how the resource
-    // compiler turns file names into identifiers.
+    // Looked up by the file name the resource was made from, so the call does not depend on how
+    // the resource compiler turns file names into identifiers.
     for (int i = 0; i < LirnBinary::namedResourceListSize; ++i)
     {
         if (fileName != LirnBinary::originalFilenames[i])

@@ -167,7 +167,7 @@ bool isSafeArchiveEntryName (std::string_view name) noexcept
     if (name.empty() || name.front() == '/' || name.front() == '\\')
         return false;
 
-    // "C:" and "C:\..." name a drive on Windows; a colon there never means anything else.
+    // A colon as the second character names a drive ("C:", "C:\..."), never a relative entry.
     if (name.size() >= 2 && name[1] == ':')
         return false;
 

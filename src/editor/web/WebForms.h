@@ -11,8 +11,8 @@ namespace WebForms
 /** This build's own release, packed as major << 16 | minor << 8 | patch (2.1.6). */
 constexpr int kOwnPackedVersion = (2 << 16) | (1 << 8) | 6;
 
-/** The platform the version check names. This build's numbering follows the Windows releases,
-    so it asks for the newest Windows release.
+/** The release line the version check names: "win", the line whose numbers this build carries
+    (kOwnPackedVersion), so the reply compares like with like.
 */
 constexpr const char* kPlatform = "win";
 

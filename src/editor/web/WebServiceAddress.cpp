@@ -4,6 +4,7 @@ namespace WebServiceAddress
 {
 namespace
 {
+// Both posts name this fixed browser User-Agent: the web service expects exactly this header line.
 constexpr const char* userAgent = "Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
 
 struct Parts

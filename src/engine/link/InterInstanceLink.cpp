@@ -7,7 +7,8 @@ InterInstanceLink::InterInstanceLink (LinkHost& host, const LinkSettings& s)
     for (int i = 0; i < LinkSettings::maxConnections; ++i)
         slaveConnections.add (new SlaveConnection());
 
-    // An idle entry, so a fresh server's list starts as it always has.
+    // The server's list starts with one idle, never-connected entry; accepted connections
+    // follow it from index 1 on.
     linkServer.connections.add (new MasterConnection (host));
 }
 

@@ -92,7 +92,7 @@ std::optional<LinkMessage> parseLinkText (const void* data, std::size_t numBytes
 
     for (int field = 0; field < LinkMessage::size; ++field)
     {
-        // A body that stops after field 25 reads field 26 as 0.
+        // Field 26 is optional: a body that stops after field 25 reads it as 0.
         if (field == LinkMessage::size - 1 && restIsNullOrNothing())
             return message;
 

@@ -148,8 +148,8 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)
         const auto d = key.difficulty;
         const auto first = readNumber (beforeFirstComma (text));
 
-        // The second value of these keys has always been read from the text's last three
-        // characters ("2.0,10.5" gives 0.5), and existing files rely on it.
+        // The second value of these keys is read from the text's last three characters
+        // ("2.0,10.5" gives 0.5): that is the file format, and hand-written files follow it.
         const auto lastThree = readNumber (text.getLastCharacters (3));
         const auto lastNumber = readNumber (afterLastComma (text));
 

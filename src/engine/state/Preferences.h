@@ -6,8 +6,8 @@ class MirovaneFilter;
 
 /** The per-user preferences file that overrides the engines' difficulty tables.
 
-    Every instance of every build shares one file, so the options and key names below must never
-    change: an older file has to keep working.
+    Every instance, plug-in or standalone, shares one file, and users edit it by hand, so the
+    options and key names below are fixed: a file written once keeps working.
 */
 namespace LirnPreferences
 {

@@ -25,7 +25,7 @@ struct StateParameters
 
 /** Values that the parameters cannot hold (their 0.01 step turns every A/B code into 4000,
     keeps option values only in steps of 1000 and cannot hold option code 34). Saved as extra
-    attributes that older readers ignore; absent ones fall back to the parameters.
+    attributes that a reader may skip; absent ones fall back to the parameters.
 */
 struct ExactEngineValues
 {

@@ -152,7 +152,7 @@ TEST (WebFaces, VersionRepliesUnderTheOwnVersion)
     EXPECT_EQ (newer.info1, juce::String ("... this could take over 10 minutes ..."));
     EXPECT_EQ (newer.info2, juce::String ("Please be patient if you click the 'Download' button."));
 
-    // The macOS build's own number would make 131337 the current one.
+    // The verdicts follow the build's own number: with 131337 as its own, 131337 is current.
     EXPECT_EQ (WebFaces::version ("131337", 131337).title, "Success !");
     EXPECT_EQ (WebFaces::version ("131336", 131337).title, "Beta Tester ?");
 }
@@ -248,9 +248,9 @@ TEST_F (WebFixture, VersionCheckAgainstTheStandIn)
     }
 }
 
-TEST_F (WebFixture, VersionCheckAsksForTheWindowsRelease)
+TEST_F (WebFixture, VersionCheckAsksForItsOwnReleaseLine)
 {
-    // Every other platform gets a newer release, so only "win" gives the current one.
+    // Every line but "win" has a newer release, so only the line this build names is current.
     StandInService service ({ "--newest-version", "131338", "--platform-version", "win=131334" });
     ASSERT_TRUE (service.isUp());
 

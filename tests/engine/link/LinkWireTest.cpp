@@ -145,11 +145,11 @@ protected:
 //==============================================================================
 TEST_F (LinkWire, FrameworkConnectionReachesOurServer)
 {
-    FrameworkConnection older;
-    ASSERT_TRUE (older.connectToSocket ("127.0.0.1", receiver->port, 1000));
+    FrameworkConnection peer;
+    ASSERT_TRUE (peer.connectToSocket ("127.0.0.1", receiver->port, 1000));
 
     const auto text = toLinkText (debugLevelToAll (1.0f, DebugLevelCode::lastOn));
-    ASSERT_TRUE (older.sendMessage (bodyOf (text)));
+    ASSERT_TRUE (peer.sendMessage (bodyOf (text)));
     ASSERT_TRUE (pumpUntil ([this]
                             { return receiver->delivered == 1; }));
     EXPECT_EQ (receiver->debugLevel, DebugLevelCode::lastOn);
@@ -157,10 +157,10 @@ TEST_F (LinkWire, FrameworkConnectionReachesOurServer)
 
 TEST_F (LinkWire, OurOutgoingConnectionReachesAFrameworkServer)
 {
-    FrameworkServer older;
+    FrameworkServer peer;
     auto pointed = settings;
     pointed.basePort = settings.basePort + 1;
-    ASSERT_TRUE (older.beginWaitingForSocket (pointed.basePort, "127.0.0.1"));
+    ASSERT_TRUE (peer.beginWaitingForSocket (pointed.basePort, "127.0.0.1"));
 
     Quiet host;
     InterInstanceLink master (host, pointed);
@@ -170,8 +170,8 @@ TEST_F (LinkWire, OurOutgoingConnectionReachesAFrameworkServer)
     const auto m = debugLevelToAll (4.0f);
     EXPECT_EQ (master.send (m), 1);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return older.firstReceived().size() == 1; }));
-    EXPECT_EQ (older.firstReceived().front(), toLinkText (m));
+                            { return peer.firstReceived().size() == 1; }));
+    EXPECT_EQ (peer.firstReceived().front(), toLinkText (m));
 }
 
 TEST_F (LinkWire, AcceptedConnectionStatusFollowsItsLife)
@@ -239,11 +239,11 @@ TEST_F (LinkWire, OverlongAnnouncementsAndWrongMagicDropTheConnection)
     }
 
     // The same through the framework's own sender of an over-long body.
-    FrameworkConnection older;
-    ASSERT_TRUE (older.connectToSocket ("127.0.0.1", receiver->port, 1000));
-    ASSERT_TRUE (older.sendMessage (bodyOf (std::string (100000, '9'))));
+    FrameworkConnection peer;
+    ASSERT_TRUE (peer.connectToSocket ("127.0.0.1", receiver->port, 1000));
+    ASSERT_TRUE (peer.sendMessage (bodyOf (std::string (100000, '9'))));
     EXPECT_TRUE (pumpUntil ([&]
-                            { return ! older.isConnected(); }));
+                            { return ! peer.isConnected(); }));
     expectServed (number++);
     EXPECT_EQ (receiver->delivered, (int) cases.size() + 1);
 }
