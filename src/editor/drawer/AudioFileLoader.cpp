@@ -197,13 +197,41 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
     return LoopConversion::convert (source, ratio, result);
 }
 
+/** A WAV or AIFF file that no reader takes, such as one cut off inside its header, is still
+    that kind of file: it is named with what its header holds, and said to have ended early when
+    no sample data is there, else not to be decodable. The framework's readers decide on a cut
+    header from bytes past the end of the file, so this is decided here, from the bytes it has.
+*/
+LoadedAudioFile describeUnreadContainer (const juce::URL& url)
+{
+    LoadedAudioFile file;
+
+    if (! url.isLocalFile())
+        return file;
+
+    juce::FileInputStream input (url.getLocalFile());
+
+    if (! input.openedOk())
+        return file;
+
+    if (const auto layout = AudioFileDecoding::probePcmLayout (input))
+    {
+        file.outcome = LoadedAudioFile::Outcome::failed;
+        file.fileName = getDisplayName (url);
+        file.info = describe (0, layout->channels);
+        file.problem = layout->dataStart < 0 ? getEndedEarlyText() : getUndecodableText();
+    }
+
+    return file;
+}
+
 LoadedAudioFile load (const juce::URL& url, double hostRate)
 {
     LoadedAudioFile file;
     auto reader = createReader (url);
 
     if (reader == nullptr)
-        return file;
+        return describeUnreadContainer (url);
 
     const auto fileRate = reader->sampleRate;
     const auto ratio = hostRate / fileRate;
