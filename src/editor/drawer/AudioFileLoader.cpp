@@ -206,7 +206,9 @@ LoadedAudioFile describeUnreadContainer (const juce::URL& url)
 {
     LoadedAudioFile file;
 
-    if (! url.isLocalFile())
+    // A local file is claimed by its extension, as the readers claim it.
+    if (! url.isLocalFile()
+        || ! (juce::WavAudioFormat().canHandleFile (url.getLocalFile()) || juce::AiffAudioFormat().canHandleFile (url.getLocalFile())))
         return file;
 
     juce::FileInputStream input (url.getLocalFile());
