@@ -4,10 +4,30 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+// A host installs its own X error handler; the framework installs one only in a standalone
+// program. Without one, Xlib ends the process on any error, and with many test processes on one
+// display a window that another process has just destroyed can be asked about (the input focus
+// is looked up, then its window tree): the test program stands in for the host here.
+int reportXError (Display* display, XErrorEvent* event)
+{
+    char text[128] {};
+    XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+    std::fprintf (stderr, "X error passed over: %s (request %d)\n", text, (int) event->request_code);
+    return 0;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
+    XSetErrorHandler (reportXError);
+
     // Every processor opens the per-user preferences file under the home folder, also the ones
     // inside a loaded plug-in bundle: a throw-away home keeps the user's own file untouched.
     const auto home = juce::File::createTempFile ("lirn-test-home");
