@@ -190,6 +190,23 @@ TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
     }
 }
 
+/** Counts the pop-up menu windows made while it is the default look: a menu that the window
+    manager closes at once (another program took the focus) is still counted.
+*/
+struct MenuWatch : juce::LookAndFeel_V4
+{
+    MenuWatch() { juce::LookAndFeel::setDefaultLookAndFeel (this); }
+    ~MenuWatch() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    void preparePopupMenuWindow (juce::Component& window) override
+    {
+        ++menusShown;
+        juce::LookAndFeel_V4::preparePopupMenuWindow (window);
+    }
+
+    int menusShown = 0;
+};
+
 // The buttons that the editor passes on: the reset prompt, the noise and the options menu.
 TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
 {
@@ -207,6 +224,7 @@ TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
     };
     const auto menuOpen = []
     { return juce::Component::getCurrentlyModalComponent() != nullptr; };
+    MenuWatch menus;
     auto& noise = f.processor->noiseOn;
 
     ASSERT_FALSE (f->dialogPanel->isVisible());
@@ -214,7 +232,7 @@ TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
                         { return f->dialogPanel->isVisible(); }));
     EXPECT_EQ (f->dialogPanel->titleLabel.getText(), juce::String ("Reset the attempts, correct responses, and score ?"));
     EXPECT_FALSE (noise.load());
-    EXPECT_FALSE (menuOpen());
+    EXPECT_EQ (menus.menusShown, 0);
     f->dialogPanel->setVisible (false);
 
     EXPECT_TRUE (click (f->pankButton, [&]
@@ -222,9 +240,10 @@ TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
     EXPECT_TRUE (click (f->pankButton, [&]
                         { return ! noise.load(); }));
     EXPECT_FALSE (f->dialogPanel->isVisible());
-    EXPECT_FALSE (menuOpen());
+    EXPECT_EQ (menus.menusShown, 0);
 
-    ASSERT_TRUE (click (f->optionsButton, menuOpen));
+    ASSERT_TRUE (click (f->optionsButton, [&]
+                        { return menus.menusShown == 1; }));
     EXPECT_FALSE (f->dialogPanel->isVisible());
     EXPECT_FALSE (noise.load());
     juce::PopupMenu::dismissAllActiveMenus();
