@@ -2,8 +2,8 @@
 
 #include "editor/drawer/AudioFileChooser.h"
 #include "editor/drawer/DrawerComponent.h"
-#include "editor/quiz/QuestionDraw.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/QuestionDraw.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"

@@ -1,9 +1,10 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/quiz/OutgoingMessages.h"
-#include "editor/quiz/QuestionDraw.h"
-#include "editor/quiz/ResultTexts.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/LabelTables.h"
+#include "quiz/OutgoingMessages.h"
+#include "quiz/QuestionDraw.h"
+#include "quiz/ResultTexts.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"
@@ -14,7 +15,6 @@
 #include "tabs/EffectsTab.h"
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
-#include "tabs/labels/LabelTables.h"
 
 #include <ctime>
 

@@ -1,8 +1,9 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/quiz/OutgoingMessages.h"
-#include "editor/quiz/ResultTexts.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/LabelTables.h"
+#include "quiz/OutgoingMessages.h"
+#include "quiz/ResultTexts.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"
@@ -13,7 +14,6 @@
 #include "tabs/EffectsTab.h"
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
-#include "tabs/labels/LabelTables.h"
 
 namespace
 {

@@ -5,11 +5,12 @@
 #include "editor/drawer/AudioFileChooser.h"
 #include "editor/drawer/ButtonImages.h"
 #include "editor/drawer/DrawerComponent.h"
-#include "editor/quiz/QuizRandom.h"
-#include "editor/quiz/ResultTexts.h"
 #include "editor/web/WebServiceAddress.h"
 #include "editor/web/WebServices.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/LabelTables.h"
+#include "quiz/QuizRandom.h"
+#include "quiz/ResultTexts.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"
@@ -20,7 +21,6 @@
 #include "tabs/EffectsTab.h"
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
-#include "tabs/labels/LabelTables.h"
 
 #include <ctime>
 

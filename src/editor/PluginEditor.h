@@ -1,13 +1,13 @@
 #pragma once
 
 #include "editor/LirnLookAndFeel.h"
-#include "editor/QuizSession.h"
 #include "editor/dialog/DialogHost.h"
 #include "editor/dialog/OptionsMenu.h"
 #include "editor/drawer/PlayerDrawerHost.h"
-#include "editor/quiz/NoRepeatPicker.h"
 #include "engine/EditorFlags.h"
 #include "exam/ExamMirror.h"
+#include "quiz/NoRepeatPicker.h"
+#include "tabs/QuizSession.h"
 #include "tabs/TabHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

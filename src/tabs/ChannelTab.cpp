@@ -1,8 +1,8 @@
 #include "tabs/ChannelTab.h"
 
 #include "common/Codes.h"
-#include "editor/quiz/OutgoingMessages.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/OutgoingMessages.h"
 #include "tabs/QuizTab.h"
 #include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"

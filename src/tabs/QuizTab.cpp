@@ -2,8 +2,8 @@
 
 #include "common/Codes.h"
 #include "common/Random.h"
-#include "editor/quiz/ResultTexts.h"
 #include "engine/PluginProcessor.h"
+#include "quiz/ResultTexts.h"
 #include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"

@@ -1,11 +1,11 @@
 #include "tabs/SettingTab.h"
 
 #include "engine/PluginProcessor.h"
+#include "quiz/LabelTables.h"
 #include "tabs/QuizTab.h"
 #include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"
-#include "tabs/labels/LabelTables.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/QuizSession.h"
+#include "tabs/QuizSession.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

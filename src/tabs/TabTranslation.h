@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tabs/labels/TabTexts.h"
+#include "quiz/TabTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

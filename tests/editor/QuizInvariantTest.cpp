@@ -1,6 +1,6 @@
 #include "editor/EditorTestSupport.h"
 
-#include "editor/quiz/QuestionDraw.h"
+#include "quiz/QuestionDraw.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/EffectsTab.h"
 #include "tabs/QuizTab.h"

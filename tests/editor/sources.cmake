@@ -1,11 +1,4 @@
-# Window-free tests go to LIRN_CORE_TEST_SOURCES, the rest to LIRN_PLUGIN_TEST_SOURCES.
-list (APPEND LIRN_CORE_TEST_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/quiz/Base64Test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quiz/NoRepeatPickerTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quiz/OutgoingMessagesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quiz/QuestionDrawTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quiz/ResultTextsTest.cpp)
-
+# The quiz window, driven through its own widgets.
 list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorConstructionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorMenuChoicesTest.cpp

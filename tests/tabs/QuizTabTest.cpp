@@ -1,7 +1,7 @@
 #include "tabs/TabTestSupport.h"
 
 #include "common/Random.h"
-#include "editor/quiz/ResultTexts.h"
+#include "quiz/ResultTexts.h"
 
 #include <gtest/gtest.h>
 

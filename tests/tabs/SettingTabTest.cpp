@@ -1,4 +1,5 @@
 #include "editor/EditorTestSupport.h"
+#include "quiz/LabelTables.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/CoreTab.h"
@@ -10,7 +11,6 @@
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
 #include "tabs/TabTestSupport.h"
-#include "tabs/labels/LabelTables.h"
 
 #include <gtest/gtest.h>
 

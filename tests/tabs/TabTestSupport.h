@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/quiz/QuestionDraw.h"
 #include "engine/ProcessorTestSupport.h"
 #include "engine/link/LinkTestSupport.h"
+#include "quiz/QuestionDraw.h"
 #include "tabs/QuizTab.h"
 #include "tabs/TabHost.h"
 

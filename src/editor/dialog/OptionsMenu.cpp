@@ -3,8 +3,8 @@
 #include "common/Codes.h"
 #include "editor/dialog/DialogFaces.h"
 #include "editor/dialog/MyComponent.h"
-#include "editor/quiz/OutgoingMessages.h"
 #include "editor/web/WebServices.h"
+#include "quiz/OutgoingMessages.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "editor/web/WebServiceClient.h"
 
-#include "editor/quiz/Base64.h"
 #include "editor/web/WebForms.h"
+#include "quiz/Base64.h"
 
 void RequestCancellation::cancelAll()
 {

@@ -2,8 +2,8 @@
 
 #include "editor/dialog/DialogFaces.h"
 #include "editor/dialog/MyComponent.h"
-#include "editor/quiz/ResultTexts.h"
 #include "editor/web/WebFaces.h"
+#include "quiz/ResultTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "editor/web/WebTestSupport.h"
 
 #include "editor/dialog/MyComponent.h"
-#include "editor/quiz/Base64.h"
-#include "editor/quiz/ResultTexts.h"
 #include "editor/web/WebFaces.h"
 #include "editor/web/WebServices.h"
+#include "quiz/Base64.h"
+#include "quiz/ResultTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "engine/state/StateBlob.h"
 #include "common/Codes.h"
-#include "editor/quiz/NoRepeatPicker.h"
-#include "editor/quiz/QuestionDraw.h"
 #include "engine/dsp/MirovaneFilter.h"
-#include "tabs/labels/LabelTables.h"
-#include "tabs/labels/TabTexts.h"
+#include "quiz/LabelTables.h"
+#include "quiz/NoRepeatPicker.h"
+#include "quiz/QuestionDraw.h"
+#include "quiz/TabTexts.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

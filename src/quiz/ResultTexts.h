@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/quiz/QuestionDraw.h"
+#include "quiz/QuestionDraw.h"
 
 #include <array>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "editor/quiz/OutgoingMessages.h"
+#include "quiz/OutgoingMessages.h"
 
 #include <gtest/gtest.h>
 

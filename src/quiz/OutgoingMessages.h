@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/quiz/QuestionDraw.h"
 #include "engine/link/LinkMessage.h"
+#include "quiz/QuestionDraw.h"
 
 /*  The link messages that the editor and the channel tab send. Each builder gives a complete
     message: the sentinel in field 0, the type in field 23, the message number (the sender's

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/Codes.h"
-#include "editor/quiz/NoRepeatPicker.h"
-#include "editor/quiz/QuizRandom.h"
-#include "tabs/labels/TabTexts.h"
+#include "quiz/NoRepeatPicker.h"
+#include "quiz/QuizRandom.h"
+#include "quiz/TabTexts.h"
 
 #include <array>
 #include <string>

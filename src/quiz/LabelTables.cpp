@@ -1,4 +1,4 @@
-#include "tabs/labels/LabelTables.h"
+#include "quiz/LabelTables.h"
 
 #include <cctype>
 #include <charconv>

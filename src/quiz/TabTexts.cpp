@@ -1,6 +1,6 @@
-#include "tabs/labels/TabTexts.h"
+#include "quiz/TabTexts.h"
 
-#include "tabs/labels/LabelTables.h"
+#include "quiz/LabelTables.h"
 
 #include <iterator>
 

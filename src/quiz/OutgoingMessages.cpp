@@ -1,4 +1,4 @@
-#include "editor/quiz/OutgoingMessages.h"
+#include "quiz/OutgoingMessages.h"
 
 namespace lirn
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/quiz/QuizRandom.h"
+#include "quiz/QuizRandom.h"
 
 #include <cstdint>
 #include <deque>

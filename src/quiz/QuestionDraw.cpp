@@ -1,7 +1,7 @@
-#include "editor/quiz/QuestionDraw.h"
+#include "quiz/QuestionDraw.h"
 
 #include "engine/state/QuizState.h"
-#include "tabs/labels/LabelTables.h"
+#include "quiz/LabelTables.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/quiz/QuestionDraw.h"
+#include "quiz/QuestionDraw.h"
 
 #include "ScriptedRandom.h"
 #include "engine/state/QuizState.h"

@@ -1,4 +1,4 @@
-#include "editor/quiz/Base64.h"
+#include "quiz/Base64.h"
 
 #include <cstdint>
 

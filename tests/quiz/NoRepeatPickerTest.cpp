@@ -1,4 +1,4 @@
-#include "editor/quiz/NoRepeatPicker.h"
+#include "quiz/NoRepeatPicker.h"
 
 #include "ScriptedRandom.h"
 

@@ -1,4 +1,4 @@
-#include "editor/quiz/QuizRandom.h"
+#include "quiz/QuizRandom.h"
 
 #include "common/Random.h"
 

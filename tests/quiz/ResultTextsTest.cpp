@@ -1,4 +1,4 @@
-#include "editor/quiz/ResultTexts.h"
+#include "quiz/ResultTexts.h"
 
 #include <gtest/gtest.h>
 

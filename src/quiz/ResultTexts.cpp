@@ -1,6 +1,6 @@
-#include "editor/quiz/ResultTexts.h"
+#include "quiz/ResultTexts.h"
 
-#include "tabs/labels/LabelTables.h"
+#include "quiz/LabelTables.h"
 
 #include <algorithm>
 #include <charconv>

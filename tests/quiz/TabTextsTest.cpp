@@ -1,4 +1,4 @@
-#include "tabs/labels/TabTexts.h"
+#include "quiz/TabTexts.h"
 
 #include <gtest/gtest.h>
 
