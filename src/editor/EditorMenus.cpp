@@ -3,16 +3,8 @@
 #include "editor/drawer/AudioFileChooser.h"
 #include "editor/drawer/DrawerComponent.h"
 #include "engine/PluginProcessor.h"
-#include "quiz/QuestionDraw.h"
-#include "tabs/BitDepthTab.h"
+#include "quiz/Exercises.h"
 #include "tabs/ChannelTab.h"
-#include "tabs/CoreTab.h"
-#include "tabs/DelayTab.h"
-#include "tabs/DistortionTab.h"
-#include "tabs/DynamicsTab.h"
-#include "tabs/EQTab.h"
-#include "tabs/EffectsTab.h"
-#include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
 
 namespace
@@ -97,17 +89,15 @@ juce::PopupMenu LirnAudioProcessorEditor::makeSchemeMenu()
     const bool withChannels = p.getSlaveCount() != 0 && ! isStandalone (p);
 
     juce::PopupMenu menu;
-    if (withChannels)
-        menu.addItem (ExerciseSchema::whichChannel, TRANS ("Which channel is being targeted"));
-    menu.addItem (ExerciseSchema::whichEffect, TRANS ("Which effect is being used"));
-    menu.addSeparator();
-    menu.addItem (ExerciseSchema::gain, TRANS ("Gain (dB)"));
-    menu.addItem (ExerciseSchema::delayTime, TRANS ("Delay Time"));
-    menu.addItem (ExerciseSchema::equaliserFrequency, "EQ (Hz)\n");
-    menu.addItem (ExerciseSchema::coreProperties, TRANS ("Core Properties"));
-    menu.addItem (ExerciseSchema::compressionRatio, TRANS ("Compression Ratio"));
-    menu.addItem (ExerciseSchema::distortion, TRANS ("Distortion"));
-    menu.addItem (ExerciseSchema::bitDepth, TRANS ("Bit Depth"));
+    for (const auto& row : lirn::getExercises())
+    {
+        if (row.menuText == nullptr || (row.menuNeedsSlaves && ! withChannels))
+            continue;
+
+        menu.addItem (row.exercise, row.menuTranslated ? juce::translate (row.menuText) : juce::String (row.menuText));
+        if (row.menuSeparatorAfter)
+            menu.addSeparator();
+    }
     return menu;
 }
 
@@ -199,77 +189,4 @@ void LirnAudioProcessorEditor::fixOptionsMenu (bool relayoutChannels)
     {
         quizTab->soloButton->setEnabled (true);
     }
-}
-
-void LirnAudioProcessorEditor::handleSchemeMenu (int)
-{
-    auto& p = *audioProcessor;
-    const int e = p.getExercise();
-
-    if (tabbedComponent.getNumTabs() >= 3)
-        tabbedComponent.removeTab (1);
-
-    if (e != currentSchema)
-    {
-        currentSchema = e;
-        handleReset (QuizModeCode::practice);
-    }
-
-    const int select = p.Cookie == 7 ? p.TabSelected : 1;
-
-    struct Row
-    {
-        const char* name;
-        bool translated;
-        juce::Component* tab;
-        int answerSet;
-    };
-
-    const Row rows[] = {
-        { "Effects", true, effectsTab.get(), AnswerSet::channels },
-        { "Effects", true, effectsTab.get(), AnswerSet::effects },
-        { "Gain (dB)", true, gainTab.get(), AnswerSet::gain },
-        { "Delay", true, delayTab.get(), AnswerSet::delay },
-        { "EQ", false, eqTab.get(), AnswerSet::equaliser },
-        { "Core", false, coreTab.get(), AnswerSet::core },
-        { "Ratio", false, dynamicsTab.get(), AnswerSet::dynamics },
-        { "Distortion", true, distortionTab.get(), AnswerSet::distortion },
-        { "Bit Depth", true, bitDepthTab.get(), AnswerSet::bitDepth },
-    };
-
-    if (e >= 1 && e <= 9)
-    {
-        const auto& row = rows[e - 1];
-        const juce::String name = row.translated ? juce::translate (row.name) : juce::String (row.name);
-        tabbedComponent.addTab (name, juce::Colours::ivory.withAlpha ((juce::uint8) 0x66), row.tab, false, 1);
-        tabbedComponent.setCurrentTabIndex (select, true);
-
-        const int slaves = p.getSlaveCount();
-
-        if (e == ExerciseSchema::whichChannel && slaves == 0)
-        {
-            setAltMsg ("Error: slaves must be > zero.");
-        }
-        else
-        {
-            const int count = lirn::getAnswerCountForExercise (e, getTabChoices(), slaves);
-            setUpAnswerPad (count);
-            updateQuizButtonNames (row.answerSet, count);
-
-            juce::String message;
-            if (e == ExerciseSchema::whichChannel)
-                message = "Channels...";
-            else if (e == ExerciseSchema::whichEffect)
-                message = effectsTab != nullptr && effectsTab->scheme == TabSettingId::schemeA ? "Effects Scheme: A\n " : "Unknown Error.";
-            else if (auto* tab = getSettingTab (e))
-                message = tab->getMainMsg();
-
-            setMainMessage (message);
-        }
-    }
-
-    p.Cookie = 0;
-    keepQuestionsInStep();
-    fixOptionsMenu (false);
-    handleNext();
 }

@@ -1,32 +1,19 @@
 #include "editor/PluginEditor.h"
 
 #include "engine/PluginProcessor.h"
+#include "quiz/Exercises.h"
 #include "quiz/LabelTables.h"
 #include "quiz/OutgoingMessages.h"
 #include "quiz/QuestionDraw.h"
 #include "quiz/ResultTexts.h"
-#include "tabs/BitDepthTab.h"
 #include "tabs/ChannelTab.h"
-#include "tabs/CoreTab.h"
-#include "tabs/DelayTab.h"
-#include "tabs/DistortionTab.h"
-#include "tabs/DynamicsTab.h"
-#include "tabs/EQTab.h"
-#include "tabs/EffectsTab.h"
-#include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
+#include "tabs/SettingTab.h"
 
 #include <ctime>
 
 namespace
 {
-lirn::TabChoices choicesOf (const SettingTab* tab)
-{
-    if (tab == nullptr)
-        return {};
-    return { tab->scheme, tab->option2, tab->option3, tab->option4 };
-}
-
 void send (LirnAudioProcessor& processor, const LinkMessage& message)
 {
     processor.sendMesssages (message.values.data());
@@ -36,15 +23,9 @@ void send (LirnAudioProcessor& processor, const LinkMessage& message)
 lirn::ExerciseTabChoices LirnAudioProcessorEditor::getTabChoices() const
 {
     lirn::ExerciseTabChoices tabs;
-    if (effectsTab != nullptr)
-        tabs.effects = { effectsTab->scheme, effectsTab->option2, 0, 0 };
-    tabs.gain = choicesOf (gainTab.get());
-    tabs.delay = choicesOf (delayTab.get());
-    tabs.equaliser = choicesOf (eqTab.get());
-    tabs.core = choicesOf (coreTab.get());
-    tabs.dynamics = choicesOf (dynamicsTab.get());
-    tabs.distortion = choicesOf (distortionTab.get());
-    tabs.bitDepth = choicesOf (bitDepthTab.get());
+    for (const auto& row : lirn::getExercises())
+        if (const auto* tab = row.ownsTab ? getExerciseTab (row.exercise) : nullptr)
+            tabs.forExercise (row.exercise) = { tab->scheme, tab->option2, tab->option3, tab->option4 };
     return tabs;
 }
 
@@ -95,41 +76,16 @@ void LirnAudioProcessorEditor::updateQuizButtonNames (int answerSet, int count)
     // Which tab's toggles enable the answers.
     const juce::OwnedArray<juce::Component>* source = nullptr;
     int scheme = 0;
-    switch (answerSet)
+    if (answerSet == AnswerSet::channels)
     {
-        case AnswerSet::channels:
-            source = channelTab != nullptr ? &channelTab->componentList : nullptr;
-            break;
-        case AnswerSet::effects:
-            source = effectsTab != nullptr ? &effectsTab->componentList : nullptr;
-            break;
-        case AnswerSet::delay:
-            source = delayTab != nullptr ? &delayTab->componentList : nullptr;
-            break;
-        case AnswerSet::gain:
-            source = gainTab != nullptr ? &gainTab->componentList : nullptr;
-            break;
-        case AnswerSet::distortion:
-            source = distortionTab != nullptr ? &distortionTab->componentList : nullptr;
-            break;
-        case AnswerSet::dynamics:
-            source = dynamicsTab != nullptr ? &dynamicsTab->componentList : nullptr;
-            break;
-        case AnswerSet::bitDepth:
-            source = bitDepthTab != nullptr ? &bitDepthTab->componentList : nullptr;
-            break;
-        case AnswerSet::equaliser:
-            source = eqTab != nullptr ? &eqTab->componentList : nullptr;
-            break;
-        case AnswerSet::core:
-            source = coreTab != nullptr ? &coreTab->componentList : nullptr;
-            break;
-        default:
-            break;
+        source = channelTab != nullptr ? &channelTab->componentList : nullptr;
     }
-
-    if (answerSet != AnswerSet::channels)
+    else
+    {
+        if (auto* tab = getTabForAnswerSet (answerSet))
+            source = &tab->componentList;
         scheme = tabs.forAnswerSet (answerSet).scheme;
+    }
 
     count = juce::jlimit (0, 16, count);
 
@@ -267,12 +223,13 @@ void LirnAudioProcessorEditor::keepQuestionsInStep()
     // channel exercise it holds the effects the target channel may play.
     auto& p = *audioProcessor;
     const int e = p.getExercise();
-    const bool effects = e == ExerciseSchema::whichChannel || e == ExerciseSchema::whichEffect;
-    auto* tab = effects ? effectsTab.get() : getSettingTab (e);
+    auto* tab = getExerciseTab (e);
     if (tab == nullptr)
         return;
 
-    const int count = e == ExerciseSchema::whichChannel ? tab->getNumValueToggles() : tab->getCountInUse();
+    // The exercise's own tab counts the toggles its scheme uses; the channel exercise reads
+    // every effect toggle.
+    const int count = lirn::getExercise (e).ownsTab ? tab->getCountInUse() : tab->getNumValueToggles();
     for (int i = 0; i < juce::jmin (count, 16); ++i)
         if (auto* toggle = tab->getValueToggle (i))
             p.QuestionEnabled[i] = toggle->getToggleState() ? 1 : 0;

@@ -47,9 +47,10 @@ juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper);
 
     The implementation is spread over files by concern: construction and localisation
     (PluginEditor.cpp), layout and painting (EditorLayout.cpp), the 41 ms timer
-    (EditorTimer.cpp), the question draw and score (EditorQuiz.cpp), the header menus and the
-    exercise switch (EditorMenus.cpp), the options menu, dialogs and web requests
-    (EditorOptions.cpp). Everything runs on the message thread.
+    (EditorTimer.cpp), the exercise switch and the exercise's tab (EditorExercise.cpp), a
+    restored state and a preset taken up (EditorRestore.cpp), the question draw and score
+    (EditorQuiz.cpp), the header menus (EditorMenus.cpp), the options menu, dialogs and web
+    requests (EditorOptions.cpp). Everything runs on the message thread.
 */
 class LirnAudioProcessorEditor : public juce::AudioProcessorEditor
     , public juce::Button::Listener
@@ -90,12 +91,15 @@ public:
     void handleReset (int mode) override;
     void setAltMsg (const juce::String& msg) override;
 
-    // Header menus and the exercise switch (EditorMenus.cpp)
+    // Header menus (EditorMenus.cpp)
     static void channelMenuCallback (int result, LirnAudioProcessorEditor* editor);
     static void slavesMenuCallback (int result, LirnAudioProcessorEditor* editor);
     static void difficultyMenuCallback (int result, LirnAudioProcessorEditor* editor);
     static void schemeMenuCallback (int result, LirnAudioProcessorEditor* editor);
     void fixOptionsMenu (bool relayoutChannels);
+
+    // The exercise switch (EditorExercise.cpp): the exercise's tab in the tab bar, its answers
+    // on the quiz pad, its main message.
     void handleSchemeMenu (int unused = 0);
 
     juce::PopupMenu makeChannelMenu() const;
@@ -235,13 +239,23 @@ private:
     // Timer steps.
     void followParameters();
     void resyncChannelBypasses();
+    void showDebugLine();
+
+    // A restored state or a preset taken up (EditorRestore.cpp).
     void reapplyRestoredState();
     void reapplyPreset();
-    void showDebugLine();
+
+    // The exercise switch (EditorExercise.cpp).
+    void switchExercise (int exercise);
     void restoreExerciseTab (int exercise, bool flag);
 
-    // The setting tab of an exercise (1 to 9), or nullptr.
-    juce::Component* getExerciseTab (int exercise) const;
+    /** The tab with that AnswerSet code (the effect tab or a setting tab), or nullptr. */
+    SettingTab* getTabForAnswerSet (int answerSet) const;
+
+    /** The tab shown for an exercise (the effect tab for the channel and effect exercises), or
+        nullptr; getSettingTab only for an exercise with one of the seven setting tabs.
+    */
+    SettingTab* getExerciseTab (int exercise) const;
     SettingTab* getSettingTab (int exercise) const;
 
     void showMenu (juce::PopupMenu menu, juce::Button& target, void (*callback) (int, LirnAudioProcessorEditor*));

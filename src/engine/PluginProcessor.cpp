@@ -635,10 +635,11 @@ void LirnAudioProcessor::handleAsyncUpdate()
 
 void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
 {
-    // A state never restores the mixer pair.
+    // A state never restores the choices that the exercise table keeps out of a restore.
     auto quiz = state.quiz;
-    quiz.mixerScheme = mixerScheme;
-    quiz.mixerOption2 = mixerOption2;
+    for (const auto& row : lirn::getExercises())
+        if (row.restore == lirn::ChoicesRestore::never)
+            quiz.choicesOf (row.exercise) = choicesOf (row.exercise);
     static_cast<QuizState&> (*this) = quiz;
 
     // The restored score belongs to the restored exercise.

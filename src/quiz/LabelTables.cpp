@@ -1,5 +1,7 @@
 #include "quiz/LabelTables.h"
 
+#include "quiz/Exercises.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -152,52 +154,17 @@ bool isTabScheme (int answerSet, int scheme) noexcept
 
 int getAnswerCount (int answerSet, int scheme) noexcept
 {
-    switch (answerSet)
-    {
-        case AnswerSet::delay:
-        case AnswerSet::gain:
-        case AnswerSet::distortion:
-        case AnswerSet::bitDepth:
-            return 10;
-        case AnswerSet::effects:
-            return 9;
-        case AnswerSet::channels:
-            return 8;
-        case AnswerSet::equaliser:
-        case AnswerSet::core:
-        case AnswerSet::dynamics:
-        {
-            const auto table = getAnswerTable (answerSet, scheme);
-            if (! table.isEmpty())
-                return table.count;
-            return answerSet == AnswerSet::dynamics ? 16 : 10;
-        }
-        default:
-            return 0;
-    }
+    const auto& row = getExerciseForAnswerSet (answerSet);
+    if (row.answerSet == 0 || row.fixedAnswerCount > 0)
+        return row.fixedAnswerCount;
+
+    const auto table = getAnswerTable (answerSet, scheme);
+    return table.isEmpty() ? row.unknownSchemeCount : table.count;
 }
 
 int getToggleCount (int answerSet) noexcept
 {
-    switch (answerSet)
-    {
-        case AnswerSet::equaliser:
-        case AnswerSet::dynamics:
-            return 16;
-        case AnswerSet::core:
-            return 15;
-        case AnswerSet::effects:
-            return 9;
-        case AnswerSet::channels:
-            return 8;
-        case AnswerSet::delay:
-        case AnswerSet::gain:
-        case AnswerSet::distortion:
-        case AnswerSet::bitDepth:
-            return 10;
-        default:
-            return 0;
-    }
+    return getExerciseForAnswerSet (answerSet).toggleCount;
 }
 
 std::string getAnswerLabel (int answerSet, int scheme, int index)
@@ -282,17 +249,9 @@ const char* getDifficultyName (int difficulty) noexcept
 
 const char* getSchemeName (int exercise) noexcept
 {
-    static constexpr const char* names[] = { "None",
-                                             "Which channel is being targeted",
-                                             "Which effect is being used",
-                                             "Gain (dB)",
-                                             "Delay Time",
-                                             "EQ (Hz)",
-                                             "Core Properties",
-                                             "Compression Ratio",
-                                             "Distortion",
-                                             "Bit Depth" };
-    return nameAt (names, exercise);
+    if (exercise < 0 || exercise >= kNumExercises)
+        return kNameError;
+    return getExercise (exercise).name;
 }
 
 const char* getEffectName (int effect) noexcept

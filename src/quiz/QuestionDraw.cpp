@@ -46,27 +46,20 @@ float answerValue (int answerSet, int scheme, int answer)
 }
 } // namespace
 
+const TabChoices& ExerciseTabChoices::forExercise (int exercise) const noexcept
+{
+    return byExercise[(std::size_t) getExercise (exercise).exercise];
+}
+
+TabChoices& ExerciseTabChoices::forExercise (int exercise) noexcept
+{
+    return byExercise[(std::size_t) getExercise (exercise).exercise];
+}
+
 const TabChoices& ExerciseTabChoices::forAnswerSet (int answerSet) const noexcept
 {
-    switch (answerSet)
-    {
-        case AnswerSet::gain:
-            return gain;
-        case AnswerSet::delay:
-            return delay;
-        case AnswerSet::equaliser:
-            return equaliser;
-        case AnswerSet::core:
-            return core;
-        case AnswerSet::dynamics:
-            return dynamics;
-        case AnswerSet::distortion:
-            return distortion;
-        case AnswerSet::bitDepth:
-            return bitDepth;
-        default:
-            return effects;
-    }
+    const auto& row = getExerciseForAnswerSet (answerSet);
+    return forExercise (row.ownsTab ? row.exercise : (int) ExerciseSchema::whichEffect);
 }
 
 TabChoices& ExerciseTabChoices::forAnswerSet (int answerSet) noexcept
@@ -74,51 +67,16 @@ TabChoices& ExerciseTabChoices::forAnswerSet (int answerSet) noexcept
     return const_cast<TabChoices&> (static_cast<const ExerciseTabChoices&> (*this).forAnswerSet (answerSet));
 }
 
-ExerciseTabChoices ExerciseTabChoices::fromBlocks (const ExerciseBlocks& b) noexcept
+ExerciseTabChoices ExerciseTabChoices::fromBlocks (const QuizState& quiz) noexcept
 {
     ExerciseTabChoices tabs;
-    tabs.effects.scheme = b.fxScheme;
-    tabs.effects.option2 = b.fxOption2;
-    tabs.gain.scheme = b.gainScheme;
-    tabs.gain.option2 = b.gainOption2;
-    tabs.delay.scheme = b.delayScheme;
-    tabs.delay.option2 = b.delayOption2;
-    tabs.equaliser = { b.eqScheme, b.eqOption2, b.eqOption3, b.eqOption4 };
-    tabs.core.scheme = b.coreScheme;
-    tabs.core.option2 = b.coreOption2;
-    tabs.dynamics = { b.dynamicsScheme, b.dynamicsOption2, b.dynamicsOption3, b.dynamicsOption4 };
-    tabs.distortion.scheme = b.distortionScheme;
-    tabs.distortion.option2 = b.distortionOption2;
-    tabs.bitDepth.scheme = b.bitScheme;
-    tabs.bitDepth.option2 = b.bitOption2;
+    tabs.byExercise = quiz.exerciseChoices;
     return tabs;
 }
 
 int getAnswerSetForExercise (int exercise) noexcept
 {
-    switch (exercise)
-    {
-        case ExerciseSchema::whichChannel:
-            return AnswerSet::channels;
-        case ExerciseSchema::whichEffect:
-            return AnswerSet::effects;
-        case ExerciseSchema::gain:
-            return AnswerSet::gain;
-        case ExerciseSchema::delayTime:
-            return AnswerSet::delay;
-        case ExerciseSchema::equaliserFrequency:
-            return AnswerSet::equaliser;
-        case ExerciseSchema::coreProperties:
-            return AnswerSet::core;
-        case ExerciseSchema::compressionRatio:
-            return AnswerSet::dynamics;
-        case ExerciseSchema::distortion:
-            return AnswerSet::distortion;
-        case ExerciseSchema::bitDepth:
-            return AnswerSet::bitDepth;
-        default:
-            return 0;
-    }
+    return getExercise (exercise).answerSet;
 }
 
 int getAnswerCountForExercise (int exercise, const ExerciseTabChoices& tabs, int slaveCount) noexcept
@@ -167,120 +125,62 @@ DrawnQuestion drawQuestion (const QuestionInputs& in, NoRepeatPicker& channelPic
     };
 
     auto& o = q.options;
-    const int answerSet = getAnswerSetForExercise (in.exercise);
-    const auto& tab = in.tabs.forAnswerSet (answerSet);
+    const auto& row = getExercise (in.exercise);
+    const int answerSet = row.answerSet;
 
-    switch (in.exercise)
+    if (answerSet == AnswerSet::channels)
     {
-        case ExerciseSchema::whichChannel:
-        {
-            // The target channel must sound different: never "No Effect", and any effect when
-            // none is enabled.
-            std::array<int, kEffectCount> flags {};
-            const bool any = anyEffectEnabled (in.questionEnabled);
-            for (int i = 1; i < kEffectCount; ++i)
-                flags[(std::size_t) i] = any ? in.questionEnabled[(std::size_t) i] : 1;
+        // The target channel must sound different: never "No Effect", and any effect when none
+        // is enabled.
+        std::array<int, kEffectCount> flags {};
+        const bool any = anyEffectEnabled (in.questionEnabled);
+        for (int i = 1; i < kEffectCount; ++i)
+            flags[(std::size_t) i] = any ? in.questionEnabled[(std::size_t) i] : 1;
 
-            const int a = answerPicker.chooseAmongEnabled (flags.data(), kEffectCount, random);
-            q.effectType = a;
-            q.currentEffect = a;
-            o[0] = { OptionCode::useDifficultyTable, 0.0f };
-            break;
-        }
+        const int a = answerPicker.chooseAmongEnabled (flags.data(), kEffectCount, random);
+        q.effectType = a;
+        q.currentEffect = a;
+        o[0] = { OptionCode::useDifficultyTable, 0.0f };
+        return q;
+    }
 
-        case ExerciseSchema::whichEffect:
-        {
-            const int a = chooseAnswer (kEffectCount);
-            q.effectType = a;
-            q.currentEffect = a;
-            o[0] = { OptionCode::useDifficultyTable, 0.0f };
-            break;
-        }
+    if (answerSet == AnswerSet::effects)
+    {
+        const int a = chooseAnswer (kEffectCount);
+        q.effectType = a;
+        q.currentEffect = a;
+        o[0] = { OptionCode::useDifficultyTable, 0.0f };
+        return q;
+    }
 
-        case ExerciseSchema::gain:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::gain;
-            q.currentEffect = FilterType::gain;
-            q.currentAnswer = a;
-            o[0] = { 1, answerValue (answerSet, tab.scheme, a) };
-            break;
-        }
+    if (answerSet == 0)
+        return q;
 
-        case ExerciseSchema::delayTime:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::delay;
-            q.currentAnswer = a;
-            o[0] = { 2, answerValue (answerSet, tab.scheme, a) };
-            random.reseedFromClock();
-            o[1] = { OptionCode::levelInDecibels, tableOptionValue (answerSet, tab.option2, random) };
-            break;
-        }
+    // An exercise of values: the answer in option 1, then the options its table lists, the
+    // generator reseeded before each.
+    const auto& tab = in.tabs.forAnswerSet (answerSet);
+    const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
+    q.effectType = row.effectType;
+    q.currentAnswer = a;
+    if (row.reportsEffect)
+        q.currentEffect = row.effectType;
 
-        case ExerciseSchema::equaliserFrequency:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::equaliser;
-            q.currentAnswer = a;
-            o[0] = { 3, answerValue (answerSet, tab.scheme, a) };
-            random.reseedFromClock();
-            o[1] = { 5, tableOptionValue (answerSet, tab.option2, random) };
-            random.reseedFromClock();
-            o[2] = { 4, tableOptionValue (answerSet, tab.option3, random) };
-            random.reseedFromClock();
-            o[3] = { 6, indexOptionValue (tab.option4, TabSettingId::firstOption4, 3, random) };
-            break;
-        }
+    const float answer = row.answerIsProcessId ? static_cast<float> (getCoreProcessId (tab.scheme, a))
+                                               : answerValue (answerSet, tab.scheme, a);
+    o[0] = { row.answerCode, answer };
 
-        case ExerciseSchema::coreProperties:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::coreOperation;
-            q.currentAnswer = a;
-            o[0] = { OptionCode::useDifficultyTable, static_cast<float> (getCoreProcessId (tab.scheme, a)) };
-            break;
-        }
+    for (int k = 1; k < 4; ++k)
+    {
+        const auto& option = row.options[(std::size_t) (k - 1)];
+        if (option.draw == OptionDraw::none)
+            continue;
 
-        case ExerciseSchema::compressionRatio:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::compression;
-            q.currentAnswer = a;
-            o[0] = { 7, answerValue (answerSet, tab.scheme, a) };
-            random.reseedFromClock();
-            o[1] = { 8, tableOptionValue (answerSet, tab.option2, random) };
-            random.reseedFromClock();
-            o[2] = { 9, tableOptionValue (answerSet, tab.option3, random) };
-            random.reseedFromClock();
-            o[3] = { 10, tableOptionValue (answerSet, tab.option4, random) };
-            break;
-        }
-
-        case ExerciseSchema::distortion:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::distortion;
-            q.currentAnswer = a;
-            o[0] = { 5, answerValue (answerSet, tab.scheme, a) };
-            random.reseedFromClock();
-            o[1] = { 5, indexOptionValue (tab.option2, TabSettingId::firstOption2, 2, random) };
-            break;
-        }
-
-        case ExerciseSchema::bitDepth:
-        {
-            const int a = chooseAnswer (getAnswerCount (answerSet, tab.scheme));
-            q.effectType = FilterType::bitDepth;
-            q.currentAnswer = a;
-            o[0] = { 11, answerValue (answerSet, tab.scheme, a) };
-            random.reseedFromClock();
-            o[1] = { 11, indexOptionValue (tab.option2, TabSettingId::firstOption2, 2, random) };
-            break;
-        }
-
-        default:
-            break;
+        random.reseedFromClock();
+        const int choice = tab[k];
+        const float value = option.draw == OptionDraw::table
+                                ? tableOptionValue (answerSet, choice, random)
+                                : indexOptionValue (choice, (k + 1) * 1000 + 1, option.choices, random);
+        o[(std::size_t) k] = { option.code, value };
     }
 
     return q;
@@ -290,8 +190,8 @@ float getSoloValue (int exercise, const ExerciseTabChoices& tabs, int currentAns
 {
     const int answer = (on && index != 999) ? index : currentAnswer;
 
-    if (exercise == ExerciseSchema::coreProperties)
-        return static_cast<float> (getCoreProcessId (tabs.core.scheme, answer));
+    if (getExercise (exercise).answerIsProcessId)
+        return static_cast<float> (getCoreProcessId (tabs.forExercise (exercise).scheme, answer));
 
     return static_cast<float> (readLabelValue (getButtonName (exercise, tabs, answer)));
 }

@@ -8,28 +8,32 @@
 #include <array>
 #include <string>
 
-struct ExerciseBlocks;
+struct QuizState;
 
 namespace lirn
 {
-/** The current choices of every tab that names answers: the tabs' own `scheme` and option
-    fields (which the processor's blocks mirror).
+/** The current choices of every tab that names answers, by exercise: the tabs' own `scheme` and
+    option fields (which the processor's stored choices mirror).
 */
 struct ExerciseTabChoices
 {
-    TabChoices effects, gain, delay, equaliser, core, dynamics, distortion, bitDepth;
+    ExerciseChoiceArray byExercise {};
 
-    /** The choices of the tab with that AnswerSet code; the effects tab's for unknown codes. */
+    /** The choices of an exercise's tab (the "none" entry for a number outside 0 to 9). */
+    const TabChoices& forExercise (int exercise) const noexcept;
+    TabChoices& forExercise (int exercise) noexcept;
+
+    /** The choices of the tab with that AnswerSet code; the effects tab's for a code whose
+        exercise has no tab of its own.
+    */
     const TabChoices& forAnswerSet (int answerSet) const noexcept;
     TabChoices& forAnswerSet (int answerSet) noexcept;
 
     /** The choices as the processor stores them. */
-    static ExerciseTabChoices fromBlocks (const ExerciseBlocks& blocks) noexcept;
+    static ExerciseTabChoices fromBlocks (const QuizState& quiz) noexcept;
 };
 
-/** The AnswerSet of an exercise: 1 channels, 2 effects, 3 gain, 4 delay, 5 equaliser, 6 core,
-    7 dynamics, 8 distortion, 9 bit depth; 0 for any other exercise (no answer set).
-*/
+/** The AnswerSet of an exercise, from the exercise table; 0 for any other number. */
 int getAnswerSetForExercise (int exercise) noexcept;
 
 /** How many answers the exercise's quiz pad shows (the exercise switch's count): exercise 1 the

@@ -179,26 +179,7 @@ TabSubMenu makeSubMenu (int answerSet, const std::string& title, int firstId, in
 
 TabSettingGroups getTabSettingGroups (int answerSet) noexcept
 {
-    switch (answerSet)
-    {
-        case AnswerSet::gain:
-            return { 3, 0, 0, 0 };
-        case AnswerSet::delay:
-            return { 4, 3, 0, 0 };
-        case AnswerSet::equaliser:
-            return { 5, 4, 6, 4 };
-        case AnswerSet::core:
-            return { 4, 0, 0, 0 };
-        case AnswerSet::dynamics:
-            return { 4, 4, 4, 4 };
-        case AnswerSet::distortion:
-        case AnswerSet::bitDepth:
-            return { 3, 3, 0, 0 };
-        case AnswerSet::effects:
-            return { 1, 0, 0, 0 };
-        default:
-            return {};
-    }
+    return getExerciseForAnswerSet (answerSet).menuGroups;
 }
 
 MenuField classifyMenuResult (int answerSet, int result) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Codes.h"
+#include "quiz/Exercises.h"
 
 #include <functional>
 #include <string>
@@ -16,31 +17,14 @@ namespace lirn
 /** A tab's scheme and option choices (TabSettingId values), as the tab holds them in its
     `scheme`, `option2`, `option3` and `option4` fields. Tabs without an option ignore it.
 */
-struct TabChoices
-{
-    int scheme = TabSettingId::schemeA;
-    int option2 = TabSettingId::firstOption2;
-    int option3 = TabSettingId::firstOption3;
-    int option4 = TabSettingId::firstOption4;
-};
+using TabChoices = ExerciseChoices;
 
 /** The interface's translation, keyed by the English text. An empty function leaves texts as
     they are.
 */
 using Translate = std::function<std::string (const std::string&)>;
 
-/** How many ids each group of a tab's menu has: schemes from 1001, options from 2001, 3001 and
-    4001 (0 = the tab has no such group). The last id of an option group is "Random".
-*/
-struct TabSettingGroups
-{
-    int schemes = 0;
-    int option2 = 0;
-    int option3 = 0;
-    int option4 = 0;
-};
-
-/** Gain 3; delay 4, 3; EQ 5, 4, 6, 4; core 4; dynamics 4, 4, 4, 4; distortion 3, 3; bit depth
+/** The "+" menu groups of a tab, as the exercise table gives them: gain 3; delay 4, 3; EQ 5, 4, 6, 4; core 4; dynamics 4, 4, 4, 4; distortion 3, 3; bit depth
     3, 3; effects 1 (its option 2 is only carried). Channels and unknown codes: none.
 */
 TabSettingGroups getTabSettingGroups (int answerSet) noexcept;

@@ -2,6 +2,7 @@
 # the session's counters. Window-free.
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Base64.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Exercises.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LabelTables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NoRepeatPicker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OutgoingMessages.cpp

@@ -3,7 +3,7 @@
 #include "tabs/SettingTab.h"
 
 /** The effect choice of the "which effect" exercise: nine effect toggles (No Effect to
-    Compression), one scheme (1001), and option2 only carried in the processor's fxOption2.
+    Compression), one scheme (1001), and option2 only carried in the processor's stored choices.
     Its selections act on all nine toggles.
 */
 class EffectsTab : public SettingTab

@@ -9,46 +9,12 @@
 
 namespace
 {
-/** Where a tab's choices live in the processor. Tabs without a third or fourth setting have no
-    field for it.
-*/
-struct BlockFields
+/** The exercise whose stored choices a tab shows. */
+const lirn::ExerciseRow& exerciseOf (int answerSet)
 {
-    int* scheme = nullptr;
-    int* option2 = nullptr;
-    int* option3 = nullptr;
-    int* option4 = nullptr;
-};
-
-BlockFields blockOf (ExerciseBlocks& b, int answerSet)
-{
-    switch (answerSet)
-    {
-        case AnswerSet::gain:
-            return { &b.gainScheme, &b.gainOption2 };
-        case AnswerSet::delay:
-            return { &b.delayScheme, &b.delayOption2 };
-        case AnswerSet::equaliser:
-            return { &b.eqScheme, &b.eqOption2, &b.eqOption3, &b.eqOption4 };
-        case AnswerSet::core:
-            return { &b.coreScheme, &b.coreOption2 };
-        case AnswerSet::dynamics:
-            return { &b.dynamicsScheme, &b.dynamicsOption2, &b.dynamicsOption3, &b.dynamicsOption4 };
-        case AnswerSet::distortion:
-            return { &b.distortionScheme, &b.distortionOption2 };
-        case AnswerSet::bitDepth:
-            return { &b.bitScheme, &b.bitOption2 };
-        case AnswerSet::effects:
-            return { &b.fxScheme, &b.fxOption2 };
-        default:
-            jassertfalse; // every tab is one of the above
-            return {};
-    }
-}
-
-int valueOr (const int* field, int fallback)
-{
-    return field != nullptr ? *field : fallback;
+    const auto& row = lirn::getExerciseForAnswerSet (answerSet);
+    jassert (row.ownsTab); // every tab is one exercise's own
+    return row;
 }
 
 bool exerciseUsesValueAnswers (const LirnAudioProcessor& processor)
@@ -71,11 +37,15 @@ SettingTab::SettingTab (TabHost& host, int set)
     , numToggles (juce::jlimit (0, 16, lirn::getToggleCount (set)))
 {
     auto& processor = host.getProcessor();
-    const auto block = blockOf (processor, answerSet);
-    scheme = valueOr (block.scheme, TabSettingId::schemeA);
-    option2 = valueOr (block.option2, TabSettingId::firstOption2);
-    option3 = valueOr (block.option3, TabSettingId::firstOption3);
-    option4 = valueOr (block.option4, TabSettingId::firstOption4);
+    const auto& row = exerciseOf (answerSet);
+    const auto& stored = processor.choicesOf (row.exercise);
+    lirn::ExerciseChoices choices;
+    for (int k = 0; k < row.storedChoices; ++k)
+        choices[k] = stored[k];
+    scheme = choices.scheme;
+    option2 = choices.option2;
+    option3 = choices.option3;
+    option4 = choices.option4;
 
     const int inUse = getCountInUse();
     for (int i = 0; i < numToggles; ++i)
@@ -196,13 +166,11 @@ juce::PopupMenu SettingTab::getMenu()
 
 void SettingTab::storeBlock()
 {
-    const auto block = blockOf (editor->getProcessor(), answerSet);
-    for (const auto& [field, value] : { std::pair { block.scheme, scheme },
-                                        std::pair { block.option2, option2 },
-                                        std::pair { block.option3, option3 },
-                                        std::pair { block.option4, option4 } })
-        if (field != nullptr)
-            *field = value;
+    const auto& row = exerciseOf (answerSet);
+    auto& stored = editor->getProcessor().choicesOf (row.exercise);
+    const lirn::ExerciseChoices choices { scheme, option2, option3, option4 };
+    for (int k = 0; k < row.storedChoices; ++k)
+        stored[k] = choices[k];
 }
 
 //==============================================================================

@@ -481,20 +481,21 @@ TEST (EditorConstruction, SchemesAndOptionsFromAHostileStateStayInTheirBlocks)
             state.parameters.channelid = 1.0f;
             state.parameters.numslaves = 1.0f;
             state.parameters.schema = (float) exercise / 9.0f;
-            for (int ExerciseBlocks::*field : { &ExerciseBlocks::bitScheme, &ExerciseBlocks::bitOption2, &ExerciseBlocks::coreScheme, &ExerciseBlocks::coreOption2, &ExerciseBlocks::delayScheme, &ExerciseBlocks::delayOption2, &ExerciseBlocks::distortionScheme, &ExerciseBlocks::distortionOption2, &ExerciseBlocks::dynamicsScheme, &ExerciseBlocks::dynamicsOption2, &ExerciseBlocks::dynamicsOption3, &ExerciseBlocks::dynamicsOption4, &ExerciseBlocks::eqScheme, &ExerciseBlocks::eqOption2, &ExerciseBlocks::eqOption3, &ExerciseBlocks::eqOption4, &ExerciseBlocks::fxOption2, &ExerciseBlocks::gainScheme, &ExerciseBlocks::gainOption2 })
-                state.quiz.*field = extreme;
+            for (auto& choices : state.quiz.exerciseChoices)
+                for (int k = 0; k < 4; ++k)
+                    choices[k] = extreme;
 
             juce::MemoryBlock blob;
             writePluginState (state, blob);
             f.processor->setStateInformation (blob.getData(), (int) blob.getSize());
 
             const auto& p = *f.processor;
-            for (const int scheme : { p.bitScheme, p.coreScheme, p.delayScheme, p.distortionScheme, p.dynamicsScheme, p.eqScheme, p.gainScheme })
+            for (const int scheme : { p.choicesOf (ExerciseSchema::bitDepth).scheme, p.choicesOf (ExerciseSchema::coreProperties).scheme, p.choicesOf (ExerciseSchema::delayTime).scheme, p.choicesOf (ExerciseSchema::distortion).scheme, p.choicesOf (ExerciseSchema::compressionRatio).scheme, p.choicesOf (ExerciseSchema::equaliserFrequency).scheme, p.choicesOf (ExerciseSchema::gain).scheme })
                 EXPECT_TRUE (scheme >= 1000 && scheme <= 1999) << scheme;
-            for (const int option : { p.bitOption2, p.coreOption2, p.delayOption2, p.distortionOption2, p.dynamicsOption2, p.eqOption2, p.fxOption2, p.gainOption2 })
+            for (const int option : { p.choicesOf (ExerciseSchema::bitDepth).option2, p.choicesOf (ExerciseSchema::coreProperties).option2, p.choicesOf (ExerciseSchema::delayTime).option2, p.choicesOf (ExerciseSchema::distortion).option2, p.choicesOf (ExerciseSchema::compressionRatio).option2, p.choicesOf (ExerciseSchema::equaliserFrequency).option2, p.choicesOf (ExerciseSchema::whichEffect).option2, p.choicesOf (ExerciseSchema::gain).option2 })
                 EXPECT_TRUE (option >= 2000 && option <= 2999) << option;
-            EXPECT_TRUE (p.dynamicsOption3 >= 3000 && p.dynamicsOption3 <= 3999 && p.eqOption3 >= 3000 && p.eqOption3 <= 3999);
-            EXPECT_TRUE (p.dynamicsOption4 >= 4000 && p.dynamicsOption4 <= 4999 && p.eqOption4 >= 4000 && p.eqOption4 <= 4999);
+            EXPECT_TRUE (p.choicesOf (ExerciseSchema::compressionRatio).option3 >= 3000 && p.choicesOf (ExerciseSchema::compressionRatio).option3 <= 3999 && p.choicesOf (ExerciseSchema::equaliserFrequency).option3 >= 3000 && p.choicesOf (ExerciseSchema::equaliserFrequency).option3 <= 3999);
+            EXPECT_TRUE (p.choicesOf (ExerciseSchema::compressionRatio).option4 >= 4000 && p.choicesOf (ExerciseSchema::compressionRatio).option4 <= 4999 && p.choicesOf (ExerciseSchema::equaliserFrequency).option4 >= 4000 && p.choicesOf (ExerciseSchema::equaliserFrequency).option4 <= 4999);
 
             // The window builds its tabs from them, draws questions and labels its answers.
             f.open();

@@ -99,11 +99,11 @@ TEST (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
     const struct
     {
         int exercise;
-        int ExerciseBlocks::*scheme;
+        int lirn::ExerciseChoices::*scheme;
         std::vector<std::pair<int, int>> slotsByScheme;
     } cases[] = {
-        { 6, &ExerciseBlocks::coreScheme, { { 1001, 6 }, { 1002, 6 }, { 1003, 6 }, { 1004, 15 }, { 1005, 10 } } },
-        { 7, &ExerciseBlocks::dynamicsScheme, { { 1001, 5 }, { 1002, 4 }, { 1003, 6 }, { 1004, 5 }, { 1005, 16 } } },
+        { 6, &lirn::ExerciseChoices::scheme, { { 1001, 6 }, { 1002, 6 }, { 1003, 6 }, { 1004, 15 }, { 1005, 10 } } },
+        { 7, &lirn::ExerciseChoices::scheme, { { 1001, 5 }, { 1002, 4 }, { 1003, 6 }, { 1004, 5 }, { 1005, 16 } } },
     };
 
     // What each post's answer-names field must read, in the order of the posts.
@@ -115,7 +115,7 @@ TEST (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
         for (const auto& [scheme, slots] : c.slotsByScheme)
         {
             SCOPED_TRACE (juce::String (c.exercise) + " scheme " + juce::String (scheme));
-            (*w.f.processor).*c.scheme = scheme;
+            w.f.processor->choicesOf (c.exercise).*c.scheme = scheme;
             w.post();
             EXPECT_EQ (w.tab (c.exercise).scheme, scheme);
             expected.push_back (w.firstNames (slots));
@@ -143,24 +143,24 @@ TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
     const struct
     {
         int exercise;
-        int ExerciseBlocks::*stored;
+        int lirn::ExerciseChoices::*stored;
         int SettingTab::*option;
         int value;
         bool rewritesMessage;
     } cases[] = {
-        { 2, &ExerciseBlocks::fxOption2, &SettingTab::option2, 2002, false },
-        { 3, &ExerciseBlocks::gainOption2, &SettingTab::option2, 2002, true },
-        { 4, &ExerciseBlocks::delayOption2, &SettingTab::option2, 2003, true },
-        { 4, &ExerciseBlocks::delayOption2, &SettingTab::option2, 2001, false }, // as the tab has it
-        { 5, &ExerciseBlocks::eqOption2, &SettingTab::option2, 2002, true },
-        { 5, &ExerciseBlocks::eqOption3, &SettingTab::option3, 3002, true },
-        { 5, &ExerciseBlocks::eqOption4, &SettingTab::option4, 4002, true },
-        { 6, &ExerciseBlocks::coreOption2, &SettingTab::option2, 2002, false },
-        { 7, &ExerciseBlocks::dynamicsOption2, &SettingTab::option2, 2002, true },
-        { 7, &ExerciseBlocks::dynamicsOption3, &SettingTab::option3, 3002, true },
-        { 7, &ExerciseBlocks::dynamicsOption4, &SettingTab::option4, 4002, true },
-        { 8, &ExerciseBlocks::distortionOption2, &SettingTab::option2, 2002, true },
-        { 9, &ExerciseBlocks::bitOption2, &SettingTab::option2, 2002, true },
+        { 2, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, false },
+        { 3, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, true },
+        { 4, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2003, true },
+        { 4, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2001, false }, // as the tab has it
+        { 5, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, true },
+        { 5, &lirn::ExerciseChoices::option3, &SettingTab::option3, 3002, true },
+        { 5, &lirn::ExerciseChoices::option4, &SettingTab::option4, 4002, true },
+        { 6, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, false },
+        { 7, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, true },
+        { 7, &lirn::ExerciseChoices::option3, &SettingTab::option3, 3002, true },
+        { 7, &lirn::ExerciseChoices::option4, &SettingTab::option4, 4002, true },
+        { 8, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, true },
+        { 9, &lirn::ExerciseChoices::option2, &SettingTab::option2, 2002, true },
     };
 
     const juce::String shown ("as shown before the post");
@@ -172,7 +172,7 @@ TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
         auto& tab = w.tab (c.exercise);
         ASSERT_EQ (tab.*c.option, c.value / 1000 * 1000 + 1); // the first choice, as the block had it
 
-        (*w.f.processor).*c.stored = c.value;
+        w.f.processor->choicesOf (c.exercise).*c.stored = c.value;
         w.f->setMainMessage (shown);
         w.post();
         EXPECT_EQ (tab.*c.option, c.value);

@@ -63,8 +63,8 @@ TEST (EditorTimer, AnExerciseChangeReappliesItsStoredTabOnce)
     EditorFixture f (9, 0, 2);
     f.tick();
 
-    f.processor->delayScheme = 1004;
-    f.processor->delayOption2 = 2003;
+    f.processor->choicesOf (ExerciseSchema::delayTime).scheme = 1004;
+    f.processor->choicesOf (ExerciseSchema::delayTime).option2 = 2003;
     setHostParameter (*f.processor, LirnParameter::schema, 4.0f / 9.0f);
 
     const int before = f->messageCounter;

@@ -398,11 +398,11 @@ TEST (QuizRestore, TheEffectTabTakesItsSchemeOptionAndTogglesInAnyExercise)
     EditorFixture f (9, 0, 3);
     f.tick();
     f.close();
-    f.processor->fxOption2 = 2002;
+    f.processor->choicesOf (ExerciseSchema::whichEffect).option2 = 2002;
     for (int i = 0; i < 16; ++i)
         f.processor->QuestionEnabled[i] = i % 2;
     const auto blob = saved (*f.processor);
-    f.processor->fxOption2 = 2001;
+    f.processor->choicesOf (ExerciseSchema::whichEffect).option2 = 2001;
     for (auto& entry : f.processor->QuestionEnabled)
         entry = 1;
     f.open();

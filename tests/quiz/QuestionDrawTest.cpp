@@ -135,7 +135,7 @@ TEST (QuestionDraw, TheGeneratorIsReseededBeforeEachDrawnOptionAfterTheDraws)
     QuestionInputs in;
     in.exercise = ExerciseSchema::equaliserFrequency;
     in.slaveCount = 2;
-    in.tabs.equaliser = { 1003, 2004, 3006, 4004 };
+    in.tabs.forExercise (ExerciseSchema::equaliserFrequency) = { 1003, 2004, 3006, 4004 };
 
     Pickers pickers;
     ScriptedRandom random;
@@ -257,7 +257,7 @@ TEST (QuestionDraw, TheAnswerCountFollowsTheScheme)
 
     for (const auto& [scheme, expected] : { std::pair { 1001, 3 }, std::pair { 1002, 3 }, std::pair { 1003, 12 }, std::pair { 1004, 12 }, std::pair { 1005, 12 }, std::pair { 1006, 3 } })
     {
-        in.tabs.equaliser.scheme = scheme;
+        in.tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme = scheme;
         Pickers pickers;
         ScriptedRandom random;
         random.rands = { 13 };
@@ -307,7 +307,7 @@ TEST (QuestionDraw, TwoQuestionsInOneSecondRepeatTheirDraws)
 
     QuestionInputs in;
     in.exercise = ExerciseSchema::delayTime;
-    in.tabs.delay = { 1001, 2001 };
+    in.tabs.forExercise (ExerciseSchema::delayTime) = { 1001, 2001 };
 
     NoRepeatPicker answer = NoRepeatPicker::make (16, 0); // no refusals: the raw draws show
     NoRepeatPicker channel = NoRepeatPicker::make (8, 2);
@@ -326,21 +326,21 @@ TEST (QuestionDraw, TwoQuestionsInOneSecondRepeatTheirDraws)
 TEST (QuestionDraw, ButtonNames)
 {
     ExerciseTabChoices tabs;
-    tabs.gain.scheme = 1001;
-    tabs.equaliser.scheme = 1003;
-    tabs.core.scheme = 1002;
-    tabs.dynamics.scheme = 1002;
-    tabs.bitDepth.scheme = 1003;
+    tabs.forExercise (ExerciseSchema::gain).scheme = 1001;
+    tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme = 1003;
+    tabs.forExercise (ExerciseSchema::coreProperties).scheme = 1002;
+    tabs.forExercise (ExerciseSchema::compressionRatio).scheme = 1002;
+    tabs.forExercise (ExerciseSchema::bitDepth).scheme = 1003;
 
     ExerciseTabChoices foreign;
-    foreign.effects.scheme = 1002;
-    foreign.gain.scheme = 1004;
-    foreign.delay.scheme = 1005;
-    foreign.equaliser.scheme = 1006;
-    foreign.core.scheme = 1005;
-    foreign.dynamics.scheme = 1005;
-    foreign.distortion.scheme = 1004;
-    foreign.bitDepth.scheme = 1000;
+    foreign.forExercise (ExerciseSchema::whichEffect).scheme = 1002;
+    foreign.forExercise (ExerciseSchema::gain).scheme = 1004;
+    foreign.forExercise (ExerciseSchema::delayTime).scheme = 1005;
+    foreign.forExercise (ExerciseSchema::equaliserFrequency).scheme = 1006;
+    foreign.forExercise (ExerciseSchema::coreProperties).scheme = 1005;
+    foreign.forExercise (ExerciseSchema::compressionRatio).scheme = 1005;
+    foreign.forExercise (ExerciseSchema::distortion).scheme = 1004;
+    foreign.forExercise (ExerciseSchema::bitDepth).scheme = 1000;
 
     const struct
     {
@@ -388,9 +388,9 @@ TEST (QuestionDraw, ButtonNames)
 TEST (QuestionDraw, AnswerCountsOfTheExerciseSwitchAndTheResults)
 {
     ExerciseTabChoices tabs;
-    tabs.equaliser.scheme = 1004;
-    tabs.core.scheme = 1004;
-    tabs.dynamics.scheme = 1003;
+    tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme = 1004;
+    tabs.forExercise (ExerciseSchema::coreProperties).scheme = 1004;
+    tabs.forExercise (ExerciseSchema::compressionRatio).scheme = 1003;
 
     EXPECT_EQ (getAnswerCountForExercise (1, tabs, 5), 5);
     EXPECT_EQ (getAnswerCountForExercise (1, tabs, 11), 8);
@@ -413,9 +413,9 @@ TEST (QuestionDraw, AnswerCountsOfTheExerciseSwitchAndTheResults)
 TEST (QuestionDraw, SoloValues)
 {
     ExerciseTabChoices tabs;
-    tabs.gain.scheme = 1001;
-    tabs.equaliser.scheme = 1003;
-    tabs.core.scheme = 1002;
+    tabs.forExercise (ExerciseSchema::gain).scheme = 1001;
+    tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme = 1003;
+    tabs.forExercise (ExerciseSchema::coreProperties).scheme = 1002;
 
     const struct
     {
@@ -462,41 +462,41 @@ TEST (QuestionDraw, SoloTargets)
 
 TEST (QuestionDraw, ChoicesFromTheProcessorsBlocks)
 {
-    ExerciseBlocks blocks;
-    blocks.fxScheme = 1001;
-    blocks.gainScheme = 1003;
-    blocks.delayScheme = 1004;
-    blocks.delayOption2 = 2003;
-    blocks.eqScheme = 1005;
-    blocks.eqOption2 = 2002;
-    blocks.eqOption3 = 3004;
-    blocks.eqOption4 = 4003;
-    blocks.coreScheme = 1002;
-    blocks.dynamicsScheme = 1004;
-    blocks.dynamicsOption2 = 2004;
-    blocks.dynamicsOption3 = 3002;
-    blocks.dynamicsOption4 = 4001;
-    blocks.distortionScheme = 1002;
-    blocks.distortionOption2 = 2003;
-    blocks.bitScheme = 1003;
-    blocks.bitOption2 = 2002;
+    QuizState blocks;
+    blocks.choicesOf (ExerciseSchema::whichEffect).scheme = 1001;
+    blocks.choicesOf (ExerciseSchema::gain).scheme = 1003;
+    blocks.choicesOf (ExerciseSchema::delayTime).scheme = 1004;
+    blocks.choicesOf (ExerciseSchema::delayTime).option2 = 2003;
+    blocks.choicesOf (ExerciseSchema::equaliserFrequency).scheme = 1005;
+    blocks.choicesOf (ExerciseSchema::equaliserFrequency).option2 = 2002;
+    blocks.choicesOf (ExerciseSchema::equaliserFrequency).option3 = 3004;
+    blocks.choicesOf (ExerciseSchema::equaliserFrequency).option4 = 4003;
+    blocks.choicesOf (ExerciseSchema::coreProperties).scheme = 1002;
+    blocks.choicesOf (ExerciseSchema::compressionRatio).scheme = 1004;
+    blocks.choicesOf (ExerciseSchema::compressionRatio).option2 = 2004;
+    blocks.choicesOf (ExerciseSchema::compressionRatio).option3 = 3002;
+    blocks.choicesOf (ExerciseSchema::compressionRatio).option4 = 4001;
+    blocks.choicesOf (ExerciseSchema::distortion).scheme = 1002;
+    blocks.choicesOf (ExerciseSchema::distortion).option2 = 2003;
+    blocks.choicesOf (ExerciseSchema::bitDepth).scheme = 1003;
+    blocks.choicesOf (ExerciseSchema::bitDepth).option2 = 2002;
 
     const auto tabs = ExerciseTabChoices::fromBlocks (blocks);
-    EXPECT_EQ (tabs.gain.scheme, 1003);
-    EXPECT_EQ (tabs.delay.scheme, 1004);
-    EXPECT_EQ (tabs.delay.option2, 2003);
-    EXPECT_EQ (tabs.equaliser.scheme, 1005);
-    EXPECT_EQ (tabs.equaliser.option2, 2002);
-    EXPECT_EQ (tabs.equaliser.option3, 3004);
-    EXPECT_EQ (tabs.equaliser.option4, 4003);
-    EXPECT_EQ (tabs.core.scheme, 1002);
-    EXPECT_EQ (tabs.dynamics.scheme, 1004);
-    EXPECT_EQ (tabs.dynamics.option2, 2004);
-    EXPECT_EQ (tabs.dynamics.option3, 3002);
-    EXPECT_EQ (tabs.dynamics.option4, 4001);
-    EXPECT_EQ (tabs.distortion.scheme, 1002);
-    EXPECT_EQ (tabs.distortion.option2, 2003);
-    EXPECT_EQ (tabs.bitDepth.scheme, 1003);
-    EXPECT_EQ (tabs.bitDepth.option2, 2002);
-    EXPECT_EQ (tabs.effects.scheme, 1001);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::gain).scheme, 1003);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::delayTime).scheme, 1004);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::delayTime).option2, 2003);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme, 1005);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::equaliserFrequency).option2, 2002);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::equaliserFrequency).option3, 3004);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::equaliserFrequency).option4, 4003);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::coreProperties).scheme, 1002);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::compressionRatio).scheme, 1004);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::compressionRatio).option2, 2004);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::compressionRatio).option3, 3002);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::compressionRatio).option4, 4001);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::distortion).scheme, 1002);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::distortion).option2, 2003);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::bitDepth).scheme, 1003);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::bitDepth).option2, 2002);
+    EXPECT_EQ (tabs.forExercise (ExerciseSchema::whichEffect).scheme, 1001);
 }

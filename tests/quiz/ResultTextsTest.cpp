@@ -150,8 +150,8 @@ TEST (ResultTexts, WrongAnswerCaptions)
 TEST (ResultTexts, WrongGuessLinesPerExercise)
 {
     ExerciseTabChoices tabs;
-    tabs.gain.scheme = 1001;
-    tabs.delay.scheme = 1004;
+    tabs.forExercise (ExerciseSchema::gain).scheme = 1001;
+    tabs.forExercise (ExerciseSchema::delayTime).scheme = 1004;
 
     const struct
     {
@@ -191,7 +191,7 @@ TEST (ResultTexts, AnswerLogEntries)
 TEST (ResultTexts, EnabledAnswerNames)
 {
     ExerciseTabChoices tabs;
-    tabs.core.scheme = 1001;
+    tabs.forExercise (ExerciseSchema::coreProperties).scheme = 1001;
     std::array<int, 16> enabled {};
     enabled[0] = 1;
     enabled[2] = 1;

@@ -33,21 +33,21 @@ struct TabKind
     const char* name;
     int exercise;
     int answerSet;
-    int ExerciseBlocks::*schemeField;
-    int ExerciseBlocks::*option2Field;
-    int ExerciseBlocks::*option3Field; // nullptr: the tab has no third setting
-    int ExerciseBlocks::*option4Field;
+    int lirn::ExerciseChoices::*schemeField;
+    int lirn::ExerciseChoices::*option2Field;
+    int lirn::ExerciseChoices::*option3Field; // nullptr: the tab has no third setting
+    int lirn::ExerciseChoices::*option4Field;
     std::unique_ptr<SettingTab> (*build) (TabHost&);
 };
 
-const TabKind kGain { "GainTab", 3, AnswerSet::gain, &ExerciseBlocks::gainScheme, &ExerciseBlocks::gainOption2, nullptr, nullptr, make<GainTab> };
-const TabKind kDelay { "DelayTab", 4, AnswerSet::delay, &ExerciseBlocks::delayScheme, &ExerciseBlocks::delayOption2, nullptr, nullptr, make<DelayTab> };
-const TabKind kEQ { "EQTab", 5, AnswerSet::equaliser, &ExerciseBlocks::eqScheme, &ExerciseBlocks::eqOption2, &ExerciseBlocks::eqOption3, &ExerciseBlocks::eqOption4, make<EQTab> };
-const TabKind kCore { "CoreTab", 6, AnswerSet::core, &ExerciseBlocks::coreScheme, &ExerciseBlocks::coreOption2, nullptr, nullptr, make<CoreTab> };
-const TabKind kDynamics { "DynamicsTab", 7, AnswerSet::dynamics, &ExerciseBlocks::dynamicsScheme, &ExerciseBlocks::dynamicsOption2, &ExerciseBlocks::dynamicsOption3, &ExerciseBlocks::dynamicsOption4, make<DynamicsTab> };
-const TabKind kDistortion { "DistortionTab", 8, AnswerSet::distortion, &ExerciseBlocks::distortionScheme, &ExerciseBlocks::distortionOption2, nullptr, nullptr, make<DistortionTab> };
-const TabKind kBitDepth { "BitDepthTab", 9, AnswerSet::bitDepth, &ExerciseBlocks::bitScheme, &ExerciseBlocks::bitOption2, nullptr, nullptr, make<BitDepthTab> };
-const TabKind kEffects { "EffectsTab", 2, AnswerSet::effects, &ExerciseBlocks::fxScheme, &ExerciseBlocks::fxOption2, nullptr, nullptr, make<EffectsTab> };
+const TabKind kGain { "GainTab", 3, AnswerSet::gain, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<GainTab> };
+const TabKind kDelay { "DelayTab", 4, AnswerSet::delay, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<DelayTab> };
+const TabKind kEQ { "EQTab", 5, AnswerSet::equaliser, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, &lirn::ExerciseChoices::option3, &lirn::ExerciseChoices::option4, make<EQTab> };
+const TabKind kCore { "CoreTab", 6, AnswerSet::core, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<CoreTab> };
+const TabKind kDynamics { "DynamicsTab", 7, AnswerSet::dynamics, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, &lirn::ExerciseChoices::option3, &lirn::ExerciseChoices::option4, make<DynamicsTab> };
+const TabKind kDistortion { "DistortionTab", 8, AnswerSet::distortion, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<DistortionTab> };
+const TabKind kBitDepth { "BitDepthTab", 9, AnswerSet::bitDepth, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<BitDepthTab> };
+const TabKind kEffects { "EffectsTab", 2, AnswerSet::effects, &lirn::ExerciseChoices::scheme, &lirn::ExerciseChoices::option2, nullptr, nullptr, make<EffectsTab> };
 
 const TabKind* const kAllKinds[] = { &kGain, &kDelay, &kEQ, &kCore, &kDynamics, &kDistortion, &kBitDepth, &kEffects };
 
@@ -57,7 +57,7 @@ struct Rig
     explicit Rig (const TabKind& kind, int scheme = 1001, int exercise = -1)
         : kind (kind)
     {
-        host.processor.get()->*kind.schemeField = scheme;
+        host.processor->choicesOf (kind.exercise).*kind.schemeField = scheme;
         host.setExercise (exercise < 0 ? kind.exercise : exercise);
         tab = kind.build (host);
         host.buildQuizTab();
@@ -173,12 +173,12 @@ TEST (SettingTabConstruction, ChoicesAndToggleStatesComeFromTheProcessor)
         SCOPED_TRACE (kind->name);
         FakeTabHost host;
         auto& p = *host.processor;
-        p.*kind->schemeField = 1002;
-        p.*kind->option2Field = 2003;
+        p.choicesOf (kind->exercise).*kind->schemeField = 1002;
+        p.choicesOf (kind->exercise).*kind->option2Field = 2003;
         if (kind->option3Field != nullptr)
-            p.*kind->option3Field = 3002;
+            p.choicesOf (kind->exercise).*kind->option3Field = 3002;
         if (kind->option4Field != nullptr)
-            p.*kind->option4Field = 4003;
+            p.choicesOf (kind->exercise).*kind->option4Field = 4003;
         for (int i = 0; i < 16; ++i)
             p.QuestionEnabled[i] = i % 3 == 0 ? 0 : (i % 3 == 1 ? 1 : 7);
 
@@ -357,7 +357,7 @@ TEST (SettingTabMenuCallback, DismissedForeignAndCurrentChoicesDoNothing)
         tab.option2 = 2002; // every option group has a second choice
         tab.option3 = 3002;
         tab.option4 = 4002;
-        const int block[] = { rig.processor().*kind->schemeField, rig.processor().*kind->option2Field };
+        const int block[] = { rig.processor().choicesOf (kind->exercise).*kind->schemeField, rig.processor().choicesOf (kind->exercise).*kind->option2Field };
 
         for (int result : { 0, 1001, 2002, 3002, 4002, 1099, 2099, 3099, 4099, 5001, 999, -1, 9999 })
             SettingTab::menuInvocationCallback (result, &tab);
@@ -371,8 +371,8 @@ TEST (SettingTabMenuCallback, DismissedForeignAndCurrentChoicesDoNothing)
         EXPECT_TRUE (rig.host.nameCalls.empty());
         EXPECT_EQ (tab.scheme, 1001);
         EXPECT_EQ (tab.option2, 2002);
-        EXPECT_EQ (rig.processor().*kind->schemeField, block[0]);
-        EXPECT_EQ (rig.processor().*kind->option2Field, block[1]);
+        EXPECT_EQ (rig.processor().choicesOf (kind->exercise).*kind->schemeField, block[0]);
+        EXPECT_EQ (rig.processor().choicesOf (kind->exercise).*kind->option2Field, block[1]);
     }
 
     SettingTab::menuInvocationCallback (1002, nullptr); // a tab that is gone
@@ -386,18 +386,18 @@ TEST (SettingTabMenuCallback, AnotherOptionStoresTheBlockAndDrawsOneQuestion)
         int scheme;
         int result;
         int SettingTab::*field;
-        int ExerciseBlocks::*blockField;
+        int lirn::ExerciseChoices::*blockField;
         const char* message;
     };
     const Case cases[] = {
-        { &kDelay, 1004, 2001, &SettingTab::option2, &ExerciseBlocks::delayOption2, "Delay Scheme: D \nGain: -3 dB" },
-        { &kEQ, 1004, 3006, &SettingTab::option3, &ExerciseBlocks::eqOption3, "EQ Scheme: D \nGain: -10 dB,      Q: Random,      Type: Bandpass" },
-        { &kEQ, 1004, 4003, &SettingTab::option4, &ExerciseBlocks::eqOption4, "EQ Scheme: D \nGain: -10 dB,      Q: 0.67,      Type: Feedback" },
-        { &kDynamics, 1004, 2004, &SettingTab::option2, &ExerciseBlocks::dynamicsOption2, "Ratio Scheme: D \nThreshold: Random,      Attack: 500 \xC2\xB5s,      Release: 200 ms" },
-        { &kDynamics, 1004, 4001, &SettingTab::option4, &ExerciseBlocks::dynamicsOption4, "Ratio Scheme: D \nThreshold: -18 dB,      Attack: 500 \xC2\xB5s,      Release: 50 ms" },
-        { &kDistortion, 1003, 2003, &SettingTab::option2, &ExerciseBlocks::distortionOption2, "Distortion Scheme: C \nOrder: Random" },
+        { &kDelay, 1004, 2001, &SettingTab::option2, &lirn::ExerciseChoices::option2, "Delay Scheme: D \nGain: -3 dB" },
+        { &kEQ, 1004, 3006, &SettingTab::option3, &lirn::ExerciseChoices::option3, "EQ Scheme: D \nGain: -10 dB,      Q: Random,      Type: Bandpass" },
+        { &kEQ, 1004, 4003, &SettingTab::option4, &lirn::ExerciseChoices::option4, "EQ Scheme: D \nGain: -10 dB,      Q: 0.67,      Type: Feedback" },
+        { &kDynamics, 1004, 2004, &SettingTab::option2, &lirn::ExerciseChoices::option2, "Ratio Scheme: D \nThreshold: Random,      Attack: 500 \xC2\xB5s,      Release: 200 ms" },
+        { &kDynamics, 1004, 4001, &SettingTab::option4, &lirn::ExerciseChoices::option4, "Ratio Scheme: D \nThreshold: -18 dB,      Attack: 500 \xC2\xB5s,      Release: 50 ms" },
+        { &kDistortion, 1003, 2003, &SettingTab::option2, &lirn::ExerciseChoices::option2, "Distortion Scheme: C \nOrder: Random" },
         // A scheme outside the tab's: the option text alone.
-        { &kBitDepth, 1004, 2001, &SettingTab::option2, &ExerciseBlocks::bitOption2, "Off" },
+        { &kBitDepth, 1004, 2001, &SettingTab::option2, &lirn::ExerciseChoices::option2, "Off" },
     };
 
     for (const auto& c : cases)
@@ -412,7 +412,7 @@ TEST (SettingTabMenuCallback, AnotherOptionStoresTheBlockAndDrawsOneQuestion)
         SettingTab::menuInvocationCallback (c.result, &tab);
 
         EXPECT_EQ (tab.*c.field, c.result);
-        EXPECT_EQ (rig.processor().*c.blockField, c.result);
+        EXPECT_EQ (rig.processor().choicesOf (c.kind->exercise).*c.blockField, c.result);
         // The whole block is copied, and before the question is drawn.
         ASSERT_EQ (rig.host.nextCalls.size(), 1u);
         const auto& drawn = rig.host.nextCalls[0].forAnswerSet (c.kind->answerSet);
@@ -462,7 +462,7 @@ TEST (SettingTabMenuCallback, SchemeIdsSwitchTheScheme)
         SettingTab::menuInvocationCallback (c.to, rig.tab.get());
 
         EXPECT_EQ (rig.tab->scheme, c.to);
-        EXPECT_EQ (rig.processor().*c.kind->schemeField, c.to);
+        EXPECT_EQ (rig.processor().choicesOf (c.kind->exercise).*c.kind->schemeField, c.to);
         EXPECT_EQ (rig.host.nextCalls.size(), 1u);
         EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { c.kind->answerSet, c.count } }));
         EXPECT_EQ (rig.host.mainMessages, (std::vector<juce::String> { juce::String::fromUTF8 (c.message) }));
@@ -498,11 +498,11 @@ TEST (SettingTabSetScheme, NotifyStoresTheBlockDrawsOneQuestionAndRelabels)
     rig.tab->option2 = 2003;
     rig.tab->setScheme (1003, true, false);
 
-    EXPECT_EQ (rig.processor().delayScheme, 1003);
-    EXPECT_EQ (rig.processor().delayOption2, 2003);
+    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::delayTime).scheme, 1003);
+    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::delayTime).option2, 2003);
     ASSERT_EQ (rig.host.nextCalls.size(), 1u);
-    EXPECT_EQ (rig.host.nextCalls[0].delay.scheme, 1003);
-    EXPECT_EQ (rig.host.nextCalls[0].delay.option2, 2003);
+    EXPECT_EQ (rig.host.nextCalls[0].forExercise (ExerciseSchema::delayTime).scheme, 1003);
+    EXPECT_EQ (rig.host.nextCalls[0].forExercise (ExerciseSchema::delayTime).option2, 2003);
     EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { AnswerSet::delay, 10 } }));
     ASSERT_EQ (rig.host.mainMessages.size(), 1u);
     EXPECT_EQ (rig.host.mainMessages[0], "Delay Scheme: C \nGain: Random");
@@ -514,7 +514,7 @@ TEST (SettingTabSetScheme, WithoutNotifyTheBlockStaysAndNoQuestionIsDrawn)
     Rig rig (kEQ);
     rig.tab->setScheme (1004, false, false);
 
-    EXPECT_EQ (rig.processor().eqScheme, 1001);
+    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::equaliserFrequency).scheme, 1001);
     EXPECT_TRUE (rig.host.nextCalls.empty());
     EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { AnswerSet::equaliser, 16 } }));
     EXPECT_EQ (visibleToggles (*rig.tab), 16);
@@ -576,7 +576,7 @@ TEST (SettingTabSetScheme, RestoreOnlyRelabelsButLeavesEnablementAndTheQuizAlone
     EXPECT_FALSE (rig.host.answerEnabled (1));
     EXPECT_TRUE (rig.host.answerEnabled (9));
     EXPECT_TRUE (rig.host.nextCalls.empty());
-    EXPECT_EQ (p.dynamicsScheme, 1003);
+    EXPECT_EQ (p.choicesOf (ExerciseSchema::compressionRatio).scheme, 1003);
     // The answers are still named and the message rewritten.
     EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { AnswerSet::dynamics, 4 } }));
     EXPECT_EQ (rig.host.mainMessages.size(), 1u);
@@ -756,7 +756,7 @@ TEST (TabFamily, AllTenTabsInTheEditorsOrder)
     // answers from the exercise's tab as the processor stored it, before any tick.
     EditorFixture f (9, 0, 3);
     f.close();
-    f.processor->gainScheme = 1002;
+    f.processor->choicesOf (ExerciseSchema::gain).scheme = 1002;
     f.open();
     auto& e = *f;
 

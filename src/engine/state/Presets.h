@@ -7,19 +7,9 @@
 */
 struct ExercisePreset
 {
-    enum class Block
-    {
-        core,
-        eq,
-        delay,
-        gain,
-        dynamics
-    };
-
     const char* name;
-    int exercise; // ExerciseSchema, written to the schema parameter as exercise / 9
-    Block block;
-    int values[4]; // the block's fields in order; two-field blocks use the first two
+    int exercise;  // ExerciseSchema, written to the schema parameter as exercise / 9
+    int values[4]; // the exercise's stored choices in order; two-choice exercises use the first two
     int questions;
     int subScheme; // handed to the editor
 };
@@ -40,7 +30,7 @@ struct PresetChange
     int subScheme = 0;
 };
 
-/** The state part of choosing a preset: Questions becomes 10, then for 0 to 39 the row's block
-    and Questions are written. Any other index changes nothing more.
+/** The state part of choosing a preset: Questions becomes 10, then for 0 to 39 the row's stored
+    choices and Questions are written. Any other index changes nothing more.
 */
 PresetChange applyExercisePreset (int index, QuizState& quiz) noexcept;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -58,30 +59,39 @@ const ArrayAttribute arrayAttributes[] = {
       { return q.QuestionInUse; } },
 };
 
-const IntAttribute blockAttributes[] = {
-    { "bitScheme", &QuizState::bitScheme, 1001 },
-    { "bitOption2", &QuizState::bitOption2, 2001 },
-    { "coreScheme", &QuizState::coreScheme, 1001 },
-    { "coreOption2", &QuizState::coreOption2, 2001 },
-    { "delayScheme", &QuizState::delayScheme, 1001 },
-    { "delayOption2", &QuizState::delayOption2, 2001 },
-    { "distortionScheme", &QuizState::distortionScheme, 1001 },
-    { "distortionOption2", &QuizState::distortionOption2, 2001 },
-    { "dynamicsScheme", &QuizState::dynamicsScheme, 1001 },
-    { "dynamicsOption2", &QuizState::dynamicsOption2, 2001 },
-    { "dynamicsOption3", &QuizState::dynamicsOption3, 3001 },
-    { "dynamicsOption4", &QuizState::dynamicsOption4, 4001 },
-    { "fxScheme", &QuizState::fxScheme, 1001 },
-    { "fxOption2", &QuizState::fxOption2, 2001 },
-    { "eqScheme", &QuizState::eqScheme, 1001 },
-    { "eqOption2", &QuizState::eqOption2, 2001 },
-    { "eqOption3", &QuizState::eqOption3, 3001 },
-    { "eqOption4", &QuizState::eqOption4, 4001 },
-    { "gainScheme", &QuizState::gainScheme, 1001 },
-    { "gainOption2", &QuizState::gainOption2, 2001 },
-    { "mixerScheme", &QuizState::mixerScheme, 1001 },
-    { "mixerOption2", &QuizState::mixerOption2, 2001 },
+/** One stored choice of an exercise: its saved key ("gainScheme", "eqOption3", ...), which of
+    the choices it holds and the id it defaults to.
+*/
+struct ChoiceAttribute
+{
+    juce::String name;
+    int exercise;
+    int choice; // 0 the scheme, 1 to 3 options 2 to 4
+    int fallback;
+    lirn::ChoicesRestore restore;
 };
+
+/** The exercises' stored choices in writing order, as the exercise table names them. */
+std::vector<ChoiceAttribute> makeChoiceAttributes()
+{
+    static const char* const suffixes[] = { "Scheme", "Option2", "Option3", "Option4" };
+    const lirn::ExerciseChoices defaults;
+
+    std::vector<ChoiceAttribute> attributes;
+    for (const int exercise : lirn::getStoredChoicesOrder())
+    {
+        const auto& row = lirn::getExercise (exercise);
+        for (int k = 0; k < row.storedChoices && k < 4; ++k)
+            attributes.push_back ({ juce::String (row.storedName) + suffixes[k], exercise, k, defaults[k], row.restore });
+    }
+    return attributes;
+}
+
+const std::vector<ChoiceAttribute>& choiceAttributes()
+{
+    static const auto attributes = makeChoiceAttributes();
+    return attributes;
+}
 
 /** One parameter attribute. */
 struct ParameterAttribute
@@ -352,8 +362,8 @@ std::unique_ptr<juce::XmlElement> createStateXml (const PluginStateData& state)
         for (int i = 0; i < a.count; ++i)
             xml->setAttribute (a.prefix + juce::String (i + 1), a.field (quiz)[i]);
 
-    for (const auto& a : blockAttributes)
-        xml->setAttribute (a.name, quiz.*(a.field));
+    for (const auto& a : choiceAttributes())
+        xml->setAttribute (a.name, quiz.choicesOf (a.exercise)[a.choice]);
 
     for (const auto& a : parameterAttributes)
         xml->setAttribute (a.name, (double) *a.field (parameters));
@@ -426,14 +436,16 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
         for (int i = 0; i < a.count; ++i)
             a.field (quiz)[i] = intAttribute (*xml, a.prefix + juce::String (i + 1)).value_or (1);
 
-    for (const auto& a : blockAttributes)
+    for (const auto& a : choiceAttributes())
     {
-        if (a.field == &QuizState::mixerScheme || a.field == &QuizState::mixerOption2)
+        auto& choice = quiz.choicesOf (a.exercise)[a.choice];
+
+        if (a.restore == lirn::ChoicesRestore::never)
             continue; // saved, never restored
 
-        if (a.field == &QuizState::fxScheme)
+        if (a.restore == lirn::ChoicesRestore::optionsOnly && a.choice == 0)
         {
-            quiz.fxScheme = 1001;
+            choice = a.fallback;
             continue;
         }
 
@@ -442,7 +454,7 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
         // its own block reads as its block's edge: a choice no table has, shown as such, and
         // one whose distance to any first id fits an int.
         const int blockStart = a.fallback - a.fallback % 1000;
-        quiz.*(a.field) = juce::jlimit (blockStart, blockStart + 999, intAttribute (*xml, a.name).value_or (a.fallback));
+        choice = juce::jlimit (blockStart, blockStart + 999, intAttribute (*xml, a.name).value_or (a.fallback));
     }
 
     // Clamped as the parameters will clamp them, so the engine load sees what they hold.

@@ -51,8 +51,9 @@ void writePluginState (const PluginStateData& state, juce::MemoryBlock& dest);
 /** Reads a blob into state. Returns false, leaving state untouched, for anything that is not a
     well-formed blob of a "LIRNPLUGINSETTINGS" element (name matched ignoring case).
 
-    On success every field is set from its attribute or to the attribute's default, except that
-    fxScheme becomes 1001 and mixerScheme / mixerOption2 keep what state had. A scheme or option
+    On success every field is set from its attribute or to the attribute's default, except the
+    stored choices that the exercise table does not restore: the effect exercise's scheme
+    becomes 1001 and the channel exercise's pair keeps what state had. A scheme or option
     id beyond its block of a thousand ids (schemes 1000 to 1999, second options 2000 to 2999,
     ...) reads as the nearer end of that block. Parameter values
     are clamped to 0 to 1; one that is not a finite number takes its default. Exact values are

@@ -12,28 +12,28 @@ namespace
 std::vector<std::pair<std::string, int>> blockFields (const QuizState& q)
 {
     return {
-        { "bitScheme", q.bitScheme },
-        { "bitOption2", q.bitOption2 },
-        { "coreScheme", q.coreScheme },
-        { "coreOption2", q.coreOption2 },
-        { "delayScheme", q.delayScheme },
-        { "delayOption2", q.delayOption2 },
-        { "distortionScheme", q.distortionScheme },
-        { "distortionOption2", q.distortionOption2 },
-        { "dynamicsScheme", q.dynamicsScheme },
-        { "dynamicsOption2", q.dynamicsOption2 },
-        { "dynamicsOption3", q.dynamicsOption3 },
-        { "dynamicsOption4", q.dynamicsOption4 },
-        { "eqScheme", q.eqScheme },
-        { "eqOption2", q.eqOption2 },
-        { "eqOption3", q.eqOption3 },
-        { "eqOption4", q.eqOption4 },
-        { "fxScheme", q.fxScheme },
-        { "fxOption2", q.fxOption2 },
-        { "gainScheme", q.gainScheme },
-        { "gainOption2", q.gainOption2 },
-        { "mixerScheme", q.mixerScheme },
-        { "mixerOption2", q.mixerOption2 },
+        { "bitScheme", q.choicesOf (ExerciseSchema::bitDepth).scheme },
+        { "bitOption2", q.choicesOf (ExerciseSchema::bitDepth).option2 },
+        { "coreScheme", q.choicesOf (ExerciseSchema::coreProperties).scheme },
+        { "coreOption2", q.choicesOf (ExerciseSchema::coreProperties).option2 },
+        { "delayScheme", q.choicesOf (ExerciseSchema::delayTime).scheme },
+        { "delayOption2", q.choicesOf (ExerciseSchema::delayTime).option2 },
+        { "distortionScheme", q.choicesOf (ExerciseSchema::distortion).scheme },
+        { "distortionOption2", q.choicesOf (ExerciseSchema::distortion).option2 },
+        { "dynamicsScheme", q.choicesOf (ExerciseSchema::compressionRatio).scheme },
+        { "dynamicsOption2", q.choicesOf (ExerciseSchema::compressionRatio).option2 },
+        { "dynamicsOption3", q.choicesOf (ExerciseSchema::compressionRatio).option3 },
+        { "dynamicsOption4", q.choicesOf (ExerciseSchema::compressionRatio).option4 },
+        { "eqScheme", q.choicesOf (ExerciseSchema::equaliserFrequency).scheme },
+        { "eqOption2", q.choicesOf (ExerciseSchema::equaliserFrequency).option2 },
+        { "eqOption3", q.choicesOf (ExerciseSchema::equaliserFrequency).option3 },
+        { "eqOption4", q.choicesOf (ExerciseSchema::equaliserFrequency).option4 },
+        { "fxScheme", q.choicesOf (ExerciseSchema::whichEffect).scheme },
+        { "fxOption2", q.choicesOf (ExerciseSchema::whichEffect).option2 },
+        { "gainScheme", q.choicesOf (ExerciseSchema::gain).scheme },
+        { "gainOption2", q.choicesOf (ExerciseSchema::gain).option2 },
+        { "mixerScheme", q.choicesOf (ExerciseSchema::whichChannel).scheme },
+        { "mixerOption2", q.choicesOf (ExerciseSchema::whichChannel).option2 },
     };
 }
 
@@ -44,7 +44,7 @@ QuizState marked()
     auto set = [] (int& field, int value)
     { field = value; };
     int n = 9000;
-    for (int* f : { &q.bitScheme, &q.bitOption2, &q.coreScheme, &q.coreOption2, &q.delayScheme, &q.delayOption2, &q.distortionScheme, &q.distortionOption2, &q.dynamicsScheme, &q.dynamicsOption2, &q.dynamicsOption3, &q.dynamicsOption4, &q.eqScheme, &q.eqOption2, &q.eqOption3, &q.eqOption4, &q.fxScheme, &q.fxOption2, &q.gainScheme, &q.gainOption2, &q.mixerScheme, &q.mixerOption2 })
+    for (int* f : { &q.choicesOf (ExerciseSchema::bitDepth).scheme, &q.choicesOf (ExerciseSchema::bitDepth).option2, &q.choicesOf (ExerciseSchema::coreProperties).scheme, &q.choicesOf (ExerciseSchema::coreProperties).option2, &q.choicesOf (ExerciseSchema::delayTime).scheme, &q.choicesOf (ExerciseSchema::delayTime).option2, &q.choicesOf (ExerciseSchema::distortion).scheme, &q.choicesOf (ExerciseSchema::distortion).option2, &q.choicesOf (ExerciseSchema::compressionRatio).scheme, &q.choicesOf (ExerciseSchema::compressionRatio).option2, &q.choicesOf (ExerciseSchema::compressionRatio).option3, &q.choicesOf (ExerciseSchema::compressionRatio).option4, &q.choicesOf (ExerciseSchema::equaliserFrequency).scheme, &q.choicesOf (ExerciseSchema::equaliserFrequency).option2, &q.choicesOf (ExerciseSchema::equaliserFrequency).option3, &q.choicesOf (ExerciseSchema::equaliserFrequency).option4, &q.choicesOf (ExerciseSchema::whichEffect).scheme, &q.choicesOf (ExerciseSchema::whichEffect).option2, &q.choicesOf (ExerciseSchema::gain).scheme, &q.choicesOf (ExerciseSchema::gain).option2, &q.choicesOf (ExerciseSchema::whichChannel).scheme, &q.choicesOf (ExerciseSchema::whichChannel).option2 })
         set (*f, n++);
     q.Questions = 3;
     q.Attempts = 4;

@@ -64,7 +64,7 @@ TEST (ProcessorState, RoundTripIntoAFreshProcessor)
     PreparedProcessor source (2, 2, 44100.0, 64), target (2, 2, 44100.0, 64);
     source->Attempts = 12;
     source->CorrectResponses = 7;
-    source->gainScheme = 1003;
+    source->choicesOf (ExerciseSchema::gain).scheme = 1003;
     source->ChannelEnabled[4] = 0;
     setParameter (source->channelid, 9.0f / 9.0f);
     setParameter (source->schema, 5.0f / 9.0f);
@@ -77,7 +77,7 @@ TEST (ProcessorState, RoundTripIntoAFreshProcessor)
 
     EXPECT_EQ (target->Attempts, 12);
     EXPECT_EQ (target->CorrectResponses, 7);
-    EXPECT_EQ (target->gainScheme, 1003);
+    EXPECT_EQ (target->choicesOf (ExerciseSchema::gain).scheme, 1003);
     EXPECT_EQ (target->ChannelEnabled[4], 0);
     EXPECT_TRUE (target->isMaster.load());
     EXPECT_EQ (target->getChannel(), 9);
@@ -443,7 +443,7 @@ TEST (ProcessorState, ARestoreOnAHostThreadReachesTheQuizStateOnTheMessageThread
     PreparedProcessor source (2, 2, 48000.0, 64), target (2, 2, 48000.0, 64);
     source->Attempts = 42;
     source->CorrectResponses = 40;
-    source->eqScheme = 1004;
+    source->choicesOf (ExerciseSchema::equaliserFrequency).scheme = 1004;
     juce::MemoryBlock blob;
     source->getStateInformation (blob);
 
@@ -475,7 +475,7 @@ TEST (ProcessorState, ARestoreOnAHostThreadReachesTheQuizStateOnTheMessageThread
 
     // Attempts may have been written again after the hand-over; the other fields were not.
     ASSERT_TRUE (pumpUntil ([&]
-                            { return target->eqScheme == 1004; }));
+                            { return target->choicesOf (ExerciseSchema::equaliserFrequency).scheme == 1004; }));
     EXPECT_EQ (target->CorrectResponses, 40);
 
     // Later saves from a host thread see what the message thread wrote since.

@@ -35,15 +35,15 @@ PluginStateData busyState()
         q.QuestionEnabled[i] = (i + 1) % 3 == 0 ? 0 : 1;
         q.QuestionInUse[i] = i % 4 == 0 ? 0 : 1;
     }
-    q.bitScheme = 1002, q.bitOption2 = 2003;
-    q.coreScheme = 1004, q.coreOption2 = 2002;
-    q.delayScheme = 1003, q.delayOption2 = 2002;
-    q.distortionScheme = 1002, q.distortionOption2 = 2003;
-    q.dynamicsScheme = 1004, q.dynamicsOption2 = 2004, q.dynamicsOption3 = 3002, q.dynamicsOption4 = 4003;
-    q.fxScheme = 1005, q.fxOption2 = 2005;
-    q.eqScheme = 1005, q.eqOption2 = 2004, q.eqOption3 = 3006, q.eqOption4 = 4004;
-    q.gainScheme = 1003, q.gainOption2 = 2002;
-    q.mixerScheme = 1006, q.mixerOption2 = 2006;
+    q.choicesOf (ExerciseSchema::bitDepth).scheme = 1002, q.choicesOf (ExerciseSchema::bitDepth).option2 = 2003;
+    q.choicesOf (ExerciseSchema::coreProperties).scheme = 1004, q.choicesOf (ExerciseSchema::coreProperties).option2 = 2002;
+    q.choicesOf (ExerciseSchema::delayTime).scheme = 1003, q.choicesOf (ExerciseSchema::delayTime).option2 = 2002;
+    q.choicesOf (ExerciseSchema::distortion).scheme = 1002, q.choicesOf (ExerciseSchema::distortion).option2 = 2003;
+    q.choicesOf (ExerciseSchema::compressionRatio).scheme = 1004, q.choicesOf (ExerciseSchema::compressionRatio).option2 = 2004, q.choicesOf (ExerciseSchema::compressionRatio).option3 = 3002, q.choicesOf (ExerciseSchema::compressionRatio).option4 = 4003;
+    q.choicesOf (ExerciseSchema::whichEffect).scheme = 1005, q.choicesOf (ExerciseSchema::whichEffect).option2 = 2005;
+    q.choicesOf (ExerciseSchema::equaliserFrequency).scheme = 1005, q.choicesOf (ExerciseSchema::equaliserFrequency).option2 = 2004, q.choicesOf (ExerciseSchema::equaliserFrequency).option3 = 3006, q.choicesOf (ExerciseSchema::equaliserFrequency).option4 = 4004;
+    q.choicesOf (ExerciseSchema::gain).scheme = 1003, q.choicesOf (ExerciseSchema::gain).option2 = 2002;
+    q.choicesOf (ExerciseSchema::whichChannel).scheme = 1006, q.choicesOf (ExerciseSchema::whichChannel).option2 = 2006;
 
     auto& p = s.parameters;
     p.channelid = 1.0f;
@@ -149,14 +149,14 @@ TEST (StateBlob, RoundTripRestoresEverythingButFxSchemeAndMixer)
     const auto saved = busyState();
 
     PluginStateData restored;
-    restored.quiz.mixerScheme = 1009;
-    restored.quiz.mixerOption2 = 2009;
+    restored.quiz.choicesOf (ExerciseSchema::whichChannel).scheme = 1009;
+    restored.quiz.choicesOf (ExerciseSchema::whichChannel).option2 = 2009;
     ASSERT_TRUE (read (blobOf (saved), restored));
 
     auto expected = saved;
-    expected.quiz.fxScheme = 1001;
-    expected.quiz.mixerScheme = 1009;
-    expected.quiz.mixerOption2 = 2009;
+    expected.quiz.choicesOf (ExerciseSchema::whichEffect).scheme = 1001;
+    expected.quiz.choicesOf (ExerciseSchema::whichChannel).scheme = 1009;
+    expected.quiz.choicesOf (ExerciseSchema::whichChannel).option2 = 2009;
     EXPECT_EQ (describe (restored), describe (expected));
     EXPECT_FALSE (restored.exact.optionCode[3].has_value()); // absent stays absent
     EXPECT_EQ (restored.parameters.difficulty, 0.33f);
@@ -173,8 +173,8 @@ TEST (StateBlob, MissingAttributesTakeTheReadersDefaults)
 
         PluginStateData expected; // the struct's defaults are the reader's, apart from Questions
         expected.quiz.Questions = 10;
-        expected.quiz.mixerScheme = 1006; // kept
-        expected.quiz.mixerOption2 = 2006;
+        expected.quiz.choicesOf (ExerciseSchema::whichChannel).scheme = 1006; // kept
+        expected.quiz.choicesOf (ExerciseSchema::whichChannel).option2 = 2006;
         EXPECT_EQ (describe (s), describe (expected)) << text;
         EXPECT_FLOAT_EQ (s.parameters.abInterval, 0.4001f);
         EXPECT_FLOAT_EQ (s.parameters.difficulty, 1.0f / 9.0f);
@@ -288,7 +288,7 @@ TEST (StateBlob, DamagedBlobsChangeNothing)
         const auto before = describe (s);
         EXPECT_FALSE (read (c.blob, s)) << c.what;
         EXPECT_EQ (describe (s), before) << c.what;
-        EXPECT_EQ (s.quiz.fxScheme, 1005) << c.what;
+        EXPECT_EQ (s.quiz.choicesOf (ExerciseSchema::whichEffect).scheme, 1005) << c.what;
     }
 
     auto s = busyState();
@@ -415,26 +415,27 @@ TEST (StateBlob, SchemeAndOptionIdsStayInTheirBlocks)
     {
         const char* attribute;
         const char* text;
-        int QuizState::*field;
+        int exercise;
+        int lirn::ExerciseChoices::*field;
         int expected;
     };
 
     const Case cases[] = {
-        { "delayScheme", "-99999999999", &QuizState::delayScheme, 1000 },
-        { "gainScheme", "99999999999", &QuizState::gainScheme, 1999 },
-        { "bitScheme", "-2147483648", &QuizState::bitScheme, 1000 },
-        { "coreScheme", "0", &QuizState::coreScheme, 1000 },
-        { "eqScheme", "1009", &QuizState::eqScheme, 1009 },
-        { "distortionScheme", "1500", &QuizState::distortionScheme, 1500 },
-        { "dynamicsScheme", "1003", &QuizState::dynamicsScheme, 1003 },
-        { "delayOption2", "1001", &QuizState::delayOption2, 2000 },
-        { "eqOption2", "2147483647", &QuizState::eqOption2, 2999 },
-        { "eqOption3", "-5", &QuizState::eqOption3, 3000 },
-        { "eqOption4", "99999999999", &QuizState::eqOption4, 4999 },
-        { "dynamicsOption3", "3004", &QuizState::dynamicsOption3, 3004 },
-        { "dynamicsOption4", "-99999999999", &QuizState::dynamicsOption4, 4000 },
-        { "fxOption2", "-1", &QuizState::fxOption2, 2000 },
-        { "bitOption2", "abc", &QuizState::bitOption2, 2000 }, // no number reads 0
+        { "delayScheme", "-99999999999", ExerciseSchema::delayTime, &lirn::ExerciseChoices::scheme, 1000 },
+        { "gainScheme", "99999999999", ExerciseSchema::gain, &lirn::ExerciseChoices::scheme, 1999 },
+        { "bitScheme", "-2147483648", ExerciseSchema::bitDepth, &lirn::ExerciseChoices::scheme, 1000 },
+        { "coreScheme", "0", ExerciseSchema::coreProperties, &lirn::ExerciseChoices::scheme, 1000 },
+        { "eqScheme", "1009", ExerciseSchema::equaliserFrequency, &lirn::ExerciseChoices::scheme, 1009 },
+        { "distortionScheme", "1500", ExerciseSchema::distortion, &lirn::ExerciseChoices::scheme, 1500 },
+        { "dynamicsScheme", "1003", ExerciseSchema::compressionRatio, &lirn::ExerciseChoices::scheme, 1003 },
+        { "delayOption2", "1001", ExerciseSchema::delayTime, &lirn::ExerciseChoices::option2, 2000 },
+        { "eqOption2", "2147483647", ExerciseSchema::equaliserFrequency, &lirn::ExerciseChoices::option2, 2999 },
+        { "eqOption3", "-5", ExerciseSchema::equaliserFrequency, &lirn::ExerciseChoices::option3, 3000 },
+        { "eqOption4", "99999999999", ExerciseSchema::equaliserFrequency, &lirn::ExerciseChoices::option4, 4999 },
+        { "dynamicsOption3", "3004", ExerciseSchema::compressionRatio, &lirn::ExerciseChoices::option3, 3004 },
+        { "dynamicsOption4", "-99999999999", ExerciseSchema::compressionRatio, &lirn::ExerciseChoices::option4, 4000 },
+        { "fxOption2", "-1", ExerciseSchema::whichEffect, &lirn::ExerciseChoices::option2, 2000 },
+        { "bitOption2", "abc", ExerciseSchema::bitDepth, &lirn::ExerciseChoices::option2, 2000 }, // no number reads 0
     };
 
     for (const auto& c : cases)
@@ -442,13 +443,13 @@ TEST (StateBlob, SchemeAndOptionIdsStayInTheirBlocks)
         const auto text = std::string ("<LIRNPLUGINSETTINGS ") + c.attribute + "=\"" + c.text + "\"/>";
         PluginStateData s;
         ASSERT_TRUE (read (wrap (text), s)) << text;
-        EXPECT_EQ (s.quiz.*(c.field), c.expected) << text;
+        EXPECT_EQ (s.quiz.choicesOf (c.exercise).*(c.field), c.expected) << text;
     }
 
     // fxScheme is never read, whatever the blob holds.
     PluginStateData s;
     ASSERT_TRUE (read (wrap ("<LIRNPLUGINSETTINGS fxScheme=\"-99999999999\"/>"), s));
-    EXPECT_EQ (s.quiz.fxScheme, 1001);
+    EXPECT_EQ (s.quiz.choicesOf (ExerciseSchema::whichEffect).scheme, 1001);
 }
 
 TEST (StateBlob, IdsFromAHostileStateAreCountedWithoutOverflow)
