@@ -9,6 +9,8 @@ using D = OptionDraw;
 
 constexpr std::array<QuestionOption, 3> noOptions {};
 
+// One row per exercise, its lines in the order of ExerciseRow's groups: the exercise, its
+// answers, its tab, its names, its stored choices, its question draw.
 // clang-format off
 const std::array<ExerciseRow, kNumExercises> rows { {
     { ExerciseSchema::none,
