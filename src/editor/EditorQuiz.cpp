@@ -29,7 +29,7 @@ lirn::TabChoices choicesOf (const SettingTab* tab)
 
 void send (LirnAudioProcessor& processor, const LinkMessage& message)
 {
-    processor.sendMesssages (message.values.data());
+    processor.sendMessages (message);
 }
 } // namespace
 
