@@ -122,7 +122,6 @@ void MirovaneFilter::pickUpNewSetup() noexcept
         return;
 
     const Setup& s = live();
-    clearLines (s);
     auto& m = memory;
 
     if (m.biquadReset != s.biquadReset)
@@ -139,6 +138,7 @@ void MirovaneFilter::pickUpNewSetup() noexcept
     {
         m.delayReset = s.delayReset;
         std::fill (delayLine, delayLine + s.delayLength, 0.0f);
+        m.delayCleared = std::max (m.delayCleared, s.delayLength);
         m.delayIndex = 0;
     }
     if (m.compReset != s.compReset)
@@ -163,23 +163,28 @@ void MirovaneFilter::pickUpNewSetup() noexcept
     }
 }
 
-void MirovaneFilter::clearLines (const Setup& s) noexcept
+// Each line is only ever read and written below the length of the kernel using it, so the slots
+// from the furthest length so far on still hold whatever the memory held before construction:
+// they are zeroed the first time a kernel reaches them, as a line zeroed at construction would
+// read.
+void MirovaneFilter::clearDelayLineUpTo (int length) noexcept
 {
-    // Every kernel reads only the slots below its set-up's length, and only after a pick-up, so
-    // zeroing up to each new length keeps every read after a write or a clear. Slots beyond the
-    // furthest length ever picked up are never written either.
-    auto& m = memory;
-    const int delayLength = std::clamp (s.delayLength, 0, delayLineSize);
-    if (delayLength > m.delayCleared)
+    auto& cleared = memory.delayCleared;
+    const int end = std::clamp (length, 0, delayLineSize);
+    if (end > cleared)
     {
-        std::fill (delayLine + m.delayCleared, delayLine + delayLength, 0.0f);
-        m.delayCleared = delayLength;
+        std::fill (delayLine + cleared, delayLine + end, 0.0f);
+        cleared = end;
     }
+}
 
-    const int ringLength = std::clamp (s.ringLength, 0, ringBufferSize);
-    if (ringLength > m.ringCleared)
+void MirovaneFilter::clearRingBufferUpTo (int length) noexcept
+{
+    auto& cleared = memory.ringCleared;
+    const int end = std::clamp (length, 0, ringBufferSize);
+    if (end > cleared)
     {
-        std::fill (ringBuffer + m.ringCleared, ringBuffer + ringLength, 0.0f);
-        m.ringCleared = ringLength;
+        std::fill (ringBuffer + cleared, ringBuffer + end, 0.0f);
+        cleared = end;
     }
 }

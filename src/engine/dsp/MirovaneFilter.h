@@ -258,19 +258,21 @@ private:
         int ringIndex = 0;
         float ringBpIn1 = 0, ringBpIn2 = 0, ringBpOut1 = 0, ringBpOut2 = 0;
         float ringPkIn1 = 0, ringPkIn2 = 0, ringPkOut1 = 0, ringPkOut2 = 0;
-        HumIndex hum;                          // humCounter and the table position it leads to
-        int delayCleared = 0, ringCleared = 0; // the lines' leading slots known to hold zeros or written samples
+        HumIndex hum; // humCounter and the table position it leads to
+        // How many leading slots of each line hold zeros or written samples.
+        int delayCleared = 0, ringCleared = 0;
         std::uint32_t biquadReset = 0, dcReset = 0, delayReset = 0, compReset = 0, limitReset = 0,
                       ringBpReset = 0, humReset = 0;
     };
 
     Memory memory;
 
-    // Not zeroed at construction: the audio thread zeroes each line's slots up to the length a
-    // newly picked-up set-up reads before any kernel reads them (clearLines), so the pages of
-    // an engine that never plays a long delay or the ring are never made resident.
+    // Not zeroed at construction: the kernel that reads a line first zeroes its slots up to the
+    // length it reads, where no earlier clear or write reached, so the pages of an engine that
+    // never plays a delay or the ring are never made resident.
     float delayLine[delayLineSize];
     float ringBuffer[ringBufferSize];
-    void clearLines (const Setup& s) noexcept;
+    void clearDelayLineUpTo (int length) noexcept;
+    void clearRingBufferUpTo (int length) noexcept;
     AudioRandom audioRandom;
 };
