@@ -16,7 +16,7 @@ namespace
 {
 void send (LirnAudioProcessor& processor, const LinkMessage& message)
 {
-    processor.sendMesssages (message.values.data());
+    processor.sendMessages (message);
 }
 } // namespace
 

@@ -367,9 +367,9 @@ juce::AudioProcessorParameter& LirnAudioProcessorEditor::getAbIntervalParameter(
     return *audioProcessor->parameterAt (LirnParameter::abInterval);
 }
 
-void LirnAudioProcessorEditor::sendMesssages (const float* values)
+void LirnAudioProcessorEditor::sendMessages (const LinkMessage& message)
 {
-    audioProcessor->sendMesssages (values);
+    audioProcessor->sendMessages (message);
 }
 
 void LirnAudioProcessorEditor::setMainMessage (const juce::String& text)

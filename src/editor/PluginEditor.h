@@ -159,7 +159,7 @@ public:
     juce::String getStudentName() const override { return studentName; }
     bool isPostingResults() const override;
     juce::AudioProcessorParameter& getAbIntervalParameter() override;
-    void sendMesssages (const float* values) override;
+    void sendMessages (const LinkMessage& message) override;
     MyComponent& getDialogPanel() override { return *dialogPanel; }
     WebServices& getWebServices() override { return *webServices; }
 

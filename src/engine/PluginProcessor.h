@@ -97,10 +97,10 @@ public:
     */
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
-    /** Sends 27 link values to every instance the master reaches (its own server included).
+    /** Sends a link message to every instance the master reaches (its own server included).
         Does nothing unless this instance is the master. Message thread.
     */
-    void sendMesssages (const float* values);
+    void sendMessages (const LinkMessage& message);
 
     //==============================================================================
     // Host parameters through the table: every reader rounds halves away from zero.

@@ -5,6 +5,9 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ParameterTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterBlock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterDesign.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneFilterTables.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dsp/MirovaneSolo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/OptionBounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dsp/Pink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkFraming.cpp
@@ -18,6 +21,10 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LoopPlayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoopSource.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginProcessor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorLink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorPrograms.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorState.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/InterInstanceLink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkConnections.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSocketConnection.cpp

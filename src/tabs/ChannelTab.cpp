@@ -111,5 +111,5 @@ void ChannelTab::channelToggleChanged (int channel, bool on)
     processor.ChannelEnabled[channel - 1] = on ? 1 : 0;
 
     const auto message = lirn::makeChannelBypassMessage (channel, ! on, editor->nextMessageNumber());
-    processor.sendMesssages (message.values.data());
+    processor.sendMessages (message);
 }

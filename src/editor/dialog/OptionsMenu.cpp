@@ -23,7 +23,7 @@ void setABMode (OptionsMenuHost& host, int mode)
     parameter.sendValueChangedMessageToListeners (value);
 
     const auto message = lirn::makeABModeMessage (mode, host.nextMessageNumber());
-    host.sendMesssages (message.values.data());
+    host.sendMessages (message);
 }
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "common/Codes.h"
 #include "common/Random.h"
 #include "engine/dsp/HumIndex.h"
+#include "engine/dsp/TripleBuffer.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -123,18 +125,31 @@ public:
     void setBypass (bool on);
     void setHumTable (std::uint64_t length, const float* table);
 
-    void setGainDB (float dB, int difficulty);
-    void setDistortionDrive (float amount, float curve, int oddFlag, int difficulty);
-    void setHissDB (float dB, int difficulty);
-    void setHumDB (float dB, int difficulty);
-    void setPhaseDB (float dB, int difficulty);
-    void setDelayMS (float milliseconds, float level, int difficulty);
-    void setBitDepth (float bits, int dither, int difficulty);
-    void setLPF (float frequency, float resonanceDB, int difficulty);
-    void setHPF (float frequency, float resonanceDB, int difficulty);
-    void setEQ (float frequency, float gainDB, float q, int difficulty);
-    void setLimiter (float threshold, float mode, int difficulty);
-    void setCompressionDB (float thresholdDB, float ratio, int difficulty);
+    /** The rows of the difficulty table, each with the values one difficulty's column holds,
+        in the order setTableEntry takes them.
+    */
+    enum class TableEntry
+    {
+        gainDB,          // dB
+        distortionDrive, // amount, curve, odd flag
+        hissDB,          // dB
+        humDB,           // dB
+        phaseDB,         // dB
+        delayMS,         // ms, level
+        bitDepth,        // bits, dither
+        lpf,             // Hz, resonance dB
+        hpf,             // Hz, resonance dB
+        eq,              // Hz, dB, Q
+        limiter,         // threshold, mode
+        compressionDB    // threshold dB, ratio
+    };
+
+    /** Stores one difficulty's values of one table entry; values past what the entry holds are
+        ignored, and a difficulty without a column (other than 1 to 3) changes nothing. The
+        values count from the next set-up. Whole-number values (odd flag, dither) are taken as
+        whole numbers.
+    */
+    void setTableEntry (TableEntry entry, int difficulty, std::array<double, 3> values);
 
     /** Copies of the set-up side, for the editor's debug line and for tests. */
     Setup getSetup() const;
@@ -189,8 +204,9 @@ public:
     const int engineId;
 
 private:
+    static constexpr bool inTable (int difficulty) noexcept { return difficulty >= 1 && difficulty <= 3; }
+
     // Set-up helpers; the caller holds setupLock and publishes afterwards.
-    void storeTable();
     float option (int slot) const; // an option value within what the current type can mean
     void runTypeSetup (int previousType);
     void calculateDelayParams (int difficulty);
@@ -203,7 +219,9 @@ private:
     void designCompressor (double thresholdDB, double ratio, double attackMicros, double releaseMillis, double makeupDB);
     void designLimiter (int difficulty);
     void setDistortionFromTable (int difficulty);
-    void runRingSetup();
+    void runRingSetup() { designRing (working); }
+    static void designRing (Setup& s);
+    static Setup initialSetup();
     void setOption (int slot, float value, int code);
     void publish();
 
@@ -220,15 +238,10 @@ private:
     bool option1Auditioned = false; // savedOption1Value is the question's option 1
     std::atomic<bool> auditioning { false };
 
-    // Triple buffer: the set-up side writes slots[writeSlot], the audio thread reads
-    // slots[readSlot], and 'shared' holds the third index plus a 'newer data' flag.
-    static constexpr int newDataFlag = 4;
-    Setup slots[3];
-    int writeSlot = 0;
-    int readSlot = 2;
-    std::atomic<int> shared { 1 };
+    // Written by the set-up side (under setupLock), read by the audio thread.
+    TripleBuffer<Setup> setups;
 
-    const Setup& live() const noexcept { return slots[readSlot]; }
+    const Setup& live() const noexcept { return setups.current(); }
     void pickUpNewSetup() noexcept;
     bool isActive() const noexcept;
     void runBlock (float* first, float* second, int numSamples) noexcept;
@@ -246,12 +259,20 @@ private:
         float ringBpIn1 = 0, ringBpIn2 = 0, ringBpOut1 = 0, ringBpOut2 = 0;
         float ringPkIn1 = 0, ringPkIn2 = 0, ringPkOut1 = 0, ringPkOut2 = 0;
         HumIndex hum; // humCounter and the table position it leads to
+        // How many leading slots of each line hold zeros or written samples.
+        int delayCleared = 0, ringCleared = 0;
         std::uint32_t biquadReset = 0, dcReset = 0, delayReset = 0, compReset = 0, limitReset = 0,
                       ringBpReset = 0, humReset = 0;
     };
 
     Memory memory;
-    float delayLine[delayLineSize] {};
-    float ringBuffer[ringBufferSize] {};
+
+    // Not zeroed at construction: the kernel that reads a line first zeroes its slots up to the
+    // length it reads, where no earlier clear or write reached, so the pages of an engine that
+    // never plays a delay or the ring are never made resident.
+    float delayLine[delayLineSize];
+    float ringBuffer[ringBufferSize];
+    void clearDelayLineUpTo (int length) noexcept;
+    void clearRingBufferUpTo (int length) noexcept;
     AudioRandom audioRandom;
 };

@@ -131,6 +131,7 @@ struct MirovaneFilter::Block
             , index (engine.memory.delayIndex)
             , level (static_cast<float> (engine.live().delayLevel))
         {
+            engine.clearDelayLineUpTo (length);
         }
 
         void run (float* x, int n) noexcept
@@ -292,6 +293,7 @@ struct MirovaneFilter::Block
             , pkOut1 (engine.memory.ringPkOut1)
             , pkOut2 (engine.memory.ringPkOut2)
         {
+            engine.clearRingBufferUpTo (std::max (1, length)); // the loop reads at least one slot
         }
 
         void run (float* x, int n) noexcept

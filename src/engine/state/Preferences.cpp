@@ -156,16 +156,16 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)
         switch (key.process)
         {
             case P::gain:
-                engine.setGainDB (readNumber (text), d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::gainDB, d, { readNumber (text) });
                 break;
             case P::hiss:
-                engine.setHissDB (readNumber (text), d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::hissDB, d, { readNumber (text) });
                 break;
             case P::hum:
-                engine.setHumDB (readNumber (text), d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::humDB, d, { readNumber (text) });
                 break;
             case P::phase:
-                engine.setPhaseDB (readNumber (text), d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::phaseDB, d, { readNumber (text) });
                 break;
 
             case P::distortion:
@@ -176,29 +176,29 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)
                 const auto last = afterLastComma (rest);
 
                 if (key.process == P::distortion)
-                    engine.setDistortionDrive (first, second, readInteger (last), d);
+                    engine.setTableEntry (MirovaneFilter::TableEntry::distortionDrive, d, { first, second, static_cast<double> (readInteger (last)) });
                 else
-                    engine.setEQ (first, second, readNumber (last), d);
+                    engine.setTableEntry (MirovaneFilter::TableEntry::eq, d, { first, second, readNumber (last) });
                 break;
             }
 
             case P::delay:
-                engine.setDelayMS (first, lastThree, d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::delayMS, d, { first, lastThree });
                 break;
             case P::lowPass:
-                engine.setLPF (first, lastThree, d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::lpf, d, { first, lastThree });
                 break;
             case P::highPass:
-                engine.setHPF (first, lastThree, d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::hpf, d, { first, lastThree });
                 break;
             case P::bitDepth:
-                engine.setBitDepth (first, readInteger (text.getLastCharacters (1)), d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::bitDepth, d, { first, static_cast<double> (readInteger (text.getLastCharacters (1))) });
                 break;
             case P::limiter:
-                engine.setLimiter (first, lastNumber, d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::limiter, d, { first, lastNumber });
                 break;
             case P::compression:
-                engine.setCompressionDB (first, lastNumber, d);
+                engine.setTableEntry (MirovaneFilter::TableEntry::compressionDB, d, { first, lastNumber });
                 break;
         }
     }

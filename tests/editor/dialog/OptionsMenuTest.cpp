@@ -50,9 +50,9 @@ public:
 
     juce::AudioProcessorParameter& getAbIntervalParameter() override { return abInterval; }
 
-    void sendMesssages (const float* values) override
+    void sendMessages (const LinkMessage& message) override
     {
-        sent.push_back (LinkMessage::fromArray (values));
+        sent.push_back (message);
     }
 
     void handleReset (int mode) override

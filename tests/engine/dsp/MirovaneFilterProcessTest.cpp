@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
 
 using lirn::test::dB;
 using lirn::test::Engine;
@@ -62,7 +65,7 @@ TEST (MirovaneFilterProcess, StereoProcessesOnAPair)
 TEST (MirovaneFilterProcess, PhaseWithAttenuatedMid)
 {
     Engine e;
-    e.filter->setPhaseDB (static_cast<float> (dB (0.5)), 1); // phaseGain 0.5
+    e.filter->setTableEntry (MirovaneFilter::TableEntry::phaseDB, 1, { static_cast<float> (dB (0.5)) }); // phaseGain 0.5
     e.tableQuestion (FilterType::phase, 1);
     const auto out = e.pair (0.5f, 0.1f);
     EXPECT_NEAR (out.first, 0.35f, 1e-6);
@@ -400,7 +403,7 @@ TEST (MirovaneFilterProcess, HumPlaysTheTableAtItsOwnPitch)
     for (const auto& c : cases)
     {
         Engine e (c.rate);
-        e.filter->setHumDB (0.0f, 1);
+        e.filter->setTableEntry (MirovaneFilter::TableEntry::humDB, 1, { 0.0f });
         e.filter->setHumTable (5, table);
         e.tableQuestion (FilterType::coreOperation, 1, CoreProcessId::hum);
         for (size_t i = 0; i < c.indices.size(); ++i)
@@ -461,4 +464,94 @@ TEST (MirovaneFilterProcess, RingIndexStaysInsideTheLoopWhenItShortens)
     e.optionQuestion (FilterType::equaliser, 2000.0f, 0, 0, 2.0f);
     for (float y : e.run (std::vector<float> (5000, 0.1f)))
         ASSERT_TRUE (std::isfinite (y) && std::abs (y) <= 1.0f);
+}
+
+TEST (MirovaneFilterProcess, OutputDoesNotDependOnWhatTheEnginesMemoryHeldBefore)
+{
+    // Each engine is built on memory of its own, filled beforehand with the given byte, as a
+    // reused heap block may be; the same set-up and input must give the same output on either.
+    struct EngineOn
+    {
+        explicit EngineOn (unsigned char fill)
+        {
+            static_assert (alignof (MirovaneFilter) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+            std::fill (storage.get(), storage.get() + sizeof (MirovaneFilter), fill);
+            filter = new (storage.get()) MirovaneFilter (1, 44100.0);
+        }
+
+        ~EngineOn() { filter->~MirovaneFilter(); }
+
+        std::unique_ptr<unsigned char[]> storage { new unsigned char[sizeof (MirovaneFilter)] };
+        MirovaneFilter* filter = nullptr;
+    };
+
+    struct Case
+    {
+        const char* name;
+        double rate;
+        void (*setUp) (MirovaneFilter&);
+    };
+
+    const Case cases[] = {
+        { "delay from a difficulty without column", 44100.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (0.0f, OptionCode::useDifficultyTable);
+              f.setFilterTypeAndDifficulty (FilterType::delay, 0);
+          } },
+        { "delay from the table", 48000.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (0.0f, OptionCode::useDifficultyTable);
+              f.setFilterTypeAndDifficulty (FilterType::delay, 1);
+          } },
+        { "longest delay", 96000.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (1000.0f, 0);
+              f.setFilterTypeAndDifficulty (FilterType::delay, 1);
+          } },
+        { "comb filter from a difficulty without column", 44100.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (static_cast<float> (CoreProcessId::combFilter), OptionCode::useDifficultyTable);
+              f.setFilterTypeAndDifficulty (FilterType::coreOperation, 0);
+          } },
+        { "ringing equaliser", 44100.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (1000.0f, 0);
+              f.setOption4 (2.0f, 0);
+              f.setFilterTypeAndDifficulty (FilterType::equaliser, 1);
+          } },
+        { "ringing equaliser at a low frequency", 8000.0, [] (MirovaneFilter& f)
+          {
+              f.setOption1 (16.0f, 0);
+              f.setOption4 (2.0f, 0);
+              f.setFilterTypeAndDifficulty (FilterType::equaliser, 1);
+          } },
+    };
+
+    constexpr int numSamples = 30000, blockSize = 480;
+    std::vector<float> input ((size_t) numSamples);
+    for (int n = 0; n < numSamples; ++n)
+        input[(size_t) n] = static_cast<float> (0.5 * std::sin (0.05 * n) * std::cos (0.0007 * n));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> outputs[2];
+        const unsigned char fills[2] = { 0x00, 0x5a };
+
+        for (int k = 0; k < 2; ++k)
+        {
+            EngineOn engine (fills[k]);
+            engine.filter->setSampleRate (c.rate);
+            c.setUp (*engine.filter);
+
+            auto left = input, right = input;
+            for (int start = 0; start < numSamples; start += blockSize)
+                engine.filter->processBlock (left.data() + start, right.data() + start, std::min (blockSize, numSamples - start));
+
+            outputs[k] = left;
+            outputs[k].insert (outputs[k].end(), right.begin(), right.end());
+        }
+
+        EXPECT_EQ (outputs[0], outputs[1]);
+    }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 using lirn::test::Engine;
 
@@ -459,9 +461,9 @@ TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
 {
     MirovaneFilter filter (1, 44100.0);
     const auto before = filter.getDifficultyTable();
-    filter.setGainDB (-6.0f, 0);
-    filter.setGainDB (-6.0f, 4);
-    filter.setEQ (100.0f, 1.0f, 1.0f, -1);
+    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 0, { -6.0f });
+    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 4, { -6.0f });
+    filter.setTableEntry (MirovaneFilter::TableEntry::eq, -1, { 100.0f, 1.0f, 1.0f });
     const auto after = filter.getDifficultyTable();
     for (int d = 0; d < 4; ++d)
     {
@@ -469,10 +471,84 @@ TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
         EXPECT_EQ (after.eq[d][0], before.eq[d][0]);
     }
 
-    filter.setGainDB (-6.0f, 2);
+    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 2, { -6.0f });
     filter.setOption1 (0.0f, OptionCode::useDifficultyTable);
     filter.setFilterTypeAndDifficulty (FilterType::gain, 2);
     EXPECT_NEAR (filter.getSetup().gain, toGain (-6), 1e-9);
+}
+
+TEST (MirovaneFilterSetup, TableEntryWritesItsOwnRowOfOneColumn)
+{
+    using Entry = MirovaneFilter::TableEntry;
+    using Table = MirovaneFilter::DifficultyTable;
+
+    struct Case
+    {
+        Entry entry;
+        void (*expect) (Table&, int d); // what the entry should change in column d
+    };
+
+    // Each entry is given 11, 12 and 13 and keeps as many as its row holds.
+    const Case cases[] = {
+        { Entry::gainDB, [] (Table& t, int d)
+          { t.gainDB[d] = 11; } },
+        { Entry::distortionDrive, [] (Table& t, int d)
+          { t.distortionDrive[d][0] = 11, t.distortionDrive[d][1] = 12, t.distortionDrive[d][2] = 13; } },
+        { Entry::hissDB, [] (Table& t, int d)
+          { t.hissDB[d] = 11; } },
+        { Entry::humDB, [] (Table& t, int d)
+          { t.humDB[d] = 11; } },
+        { Entry::phaseDB, [] (Table& t, int d)
+          { t.phaseDB[d] = 11; } },
+        { Entry::delayMS, [] (Table& t, int d)
+          { t.delayMS[d][0] = 11, t.delayMS[d][1] = 12; } },
+        { Entry::bitDepth, [] (Table& t, int d)
+          { t.bitDepthBits[d] = 11, t.bitDepthDither[d] = 12; } },
+        { Entry::lpf, [] (Table& t, int d)
+          { t.lpf[d][0] = 11, t.lpf[d][1] = 12; } },
+        { Entry::hpf, [] (Table& t, int d)
+          { t.hpf[d][0] = 11, t.hpf[d][1] = 12; } },
+        { Entry::eq, [] (Table& t, int d)
+          { t.eq[d][0] = 11, t.eq[d][1] = 12, t.eq[d][2] = 13; } },
+        { Entry::limiter, [] (Table& t, int d)
+          { t.limiter[d][0] = 11, t.limiter[d][1] = 12; } },
+        { Entry::compressionDB, [] (Table& t, int d)
+          { t.compressionDB[d][0] = 11, t.compressionDB[d][1] = 12; } },
+    };
+
+    // Every value of the table, in order, for a readable comparison.
+    const auto flat = [] (const Table& t)
+    {
+        std::vector<double> v;
+        const auto add = [&v] (const auto& rows)
+        {
+            for (const auto& row : rows)
+            {
+                if constexpr (std::is_array_v<std::remove_reference_t<decltype (row)>>)
+                    v.insert (v.end(), std::begin (row), std::end (row));
+                else
+                    v.push_back (row);
+            }
+        };
+        add (t.gainDB), add (t.distortionDrive), add (t.hissDB), add (t.humDB), add (t.phaseDB), add (t.delayMS);
+        add (t.bitDepthBits), add (t.bitDepthDither), add (t.lpf), add (t.hpf), add (t.eq), add (t.limiter);
+        add (t.compressionDB);
+        return v;
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int d = 1; d <= 3; ++d)
+        {
+            SCOPED_TRACE ("entry " + std::to_string (static_cast<int> (c.entry)) + ", difficulty " + std::to_string (d));
+            MirovaneFilter filter (1, 44100.0);
+            auto expected = filter.getDifficultyTable();
+            c.expect (expected, d);
+
+            filter.setTableEntry (c.entry, d, { 11, 12, 13 });
+            EXPECT_EQ (flat (filter.getDifficultyTable()), flat (expected));
+        }
+    }
 }
 
 TEST (MirovaneFilterSetup, PeakingWithoutFrequencyOrQChangesNothing)
