@@ -1,3 +1,4 @@
-# Shared codes and helpers: window-free.
+# Shared codes, the exercise table and helpers: window-free.
 list (APPEND LIRN_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Exercises.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Random.cpp)

@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
+#include "common/Exercises.h"
 #include "engine/PluginProcessor.h"
-#include "quiz/Exercises.h"
 #include "quiz/QuestionDraw.h"
 #include "tabs/BitDepthTab.h"
 #include "tabs/CoreTab.h"

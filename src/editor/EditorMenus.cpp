@@ -1,9 +1,9 @@
 #include "editor/PluginEditor.h"
 
+#include "common/Exercises.h"
 #include "editor/drawer/AudioFileChooser.h"
 #include "editor/drawer/DrawerComponent.h"
 #include "engine/PluginProcessor.h"
-#include "quiz/Exercises.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/QuizTab.h"
 

@@ -1,6 +1,6 @@
 #include "quiz/LabelTables.h"
 
-#include "quiz/Exercises.h"
+#include "common/Exercises.h"
 
 #include <cctype>
 #include <charconv>

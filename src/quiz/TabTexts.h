@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Codes.h"
-#include "quiz/Exercises.h"
+#include "common/Exercises.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "quiz/Exercises.h"
+#include "common/Exercises.h"
 
 #include "quiz/LabelTables.h"
 
@@ -24,8 +24,12 @@ TEST (Exercises, EachRowSitsAtItsExercise)
         EXPECT_EQ (getExercises()[(std::size_t) e].exercise, e);
 
     for (const auto& row : getExercises())
+    {
         if (row.answerSet != 0)
+        {
             EXPECT_EQ (getExerciseForAnswerSet (row.answerSet).exercise, row.exercise) << row.name;
+        }
+    }
 }
 
 TEST (Exercises, EverySchemeOfATabHasItsLabelsAndToggles)
@@ -105,12 +109,18 @@ TEST (Exercises, EveryChoiceATabOffersIsStoredUnderItsOwnKey)
     {
         SCOPED_TRACE (row.name);
         if (row.storedChoices > 0)
+        {
             EXPECT_EQ (listed.count (row.exercise), 1u);
+        }
 
         // A choice the menu offers but the state does not keep would be lost on reload.
         for (int group = 2; group <= 4; ++group)
+        {
             if (groupSize (row.menuGroups, group) > 0)
+            {
                 EXPECT_LE (group, row.storedChoices) << "option " << group;
+            }
+        }
     }
 }
 } // namespace lirn

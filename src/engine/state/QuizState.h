@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quiz/Exercises.h"
+#include "common/Exercises.h"
 
 /** The quiz state that outlives the editor: what the state blob saves besides the parameters.
     The processor inherits it, so the editor keeps writing processor.Attempts and the like.

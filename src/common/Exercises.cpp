@@ -1,4 +1,4 @@
-#include "quiz/Exercises.h"
+#include "common/Exercises.h"
 
 namespace lirn
 {
