@@ -90,6 +90,7 @@ juce::String LirnAudioProcessorEditor::getEffectName (int effect) { return lirn:
 LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int number)
     : AudioProcessorEditor (p)
     , audioProcessor (&p)
+    , tabModel (p)
     , editorNumber (number)
 {
     const bool standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LirnLookAndFeel.h"
+#include "editor/ProcessorTabModel.h"
 #include "editor/dialog/DialogHost.h"
 #include "editor/dialog/OptionsMenu.h"
 #include "editor/drawer/PlayerDrawerHost.h"
@@ -121,7 +122,7 @@ public:
 
     //==============================================================================
     // TabHost
-    LirnAudioProcessor& getProcessor() override { return *audioProcessor; }
+    TabModel& getModel() override { return tabModel; }
     QuizTab* getQuizTab() override { return quizTab.get(); }
     QuizSession& getSession() override { return *this; }
     void setMainMessage (const juce::String& text) override;
@@ -177,6 +178,7 @@ public:
     juce::DrawableButton showDrawerButton { "Show", juce::DrawableButton::ImageFitted };
 
     LirnAudioProcessor* audioProcessor;
+    ProcessorTabModel tabModel;
 
     juce::Label versionLabel, startTimeLabel, attemptsLabel, correctLabel, scoreLabel;
     juce::TextEditor messageBox { "Initializing..." };

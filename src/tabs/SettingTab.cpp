@@ -1,9 +1,8 @@
 #include "tabs/SettingTab.h"
 
-#include "engine/PluginProcessor.h"
+#include "engine/state/QuizState.h"
 #include "quiz/LabelTables.h"
 #include "tabs/QuizTab.h"
-#include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"
 
@@ -51,10 +50,10 @@ int valueOr (const int* field, int fallback)
     return field != nullptr ? *field : fallback;
 }
 
-bool exerciseUsesValueAnswers (const LirnAudioProcessor& processor)
+bool exerciseUsesValueAnswers (const TabModel& model)
 {
     // The channel exercise and "none" leave the quiz answers and QuestionEnabled alone.
-    const int exercise = lirn::getCurrentExercise (processor);
+    const int exercise = model.getExercise();
     return exercise != ExerciseSchema::none && exercise != ExerciseSchema::whichChannel;
 }
 
@@ -70,8 +69,8 @@ SettingTab::SettingTab (TabHost& host, int set)
     , answerSet (set)
     , numToggles (juce::jlimit (0, 16, lirn::getToggleCount (set)))
 {
-    auto& processor = host.getProcessor();
-    const auto block = blockOf (processor, answerSet);
+    auto& model = host.getModel();
+    const auto block = blockOf (model.getExerciseBlocks(), answerSet);
     scheme = valueOr (block.scheme, TabSettingId::schemeA);
     option2 = valueOr (block.option2, TabSettingId::firstOption2);
     option3 = valueOr (block.option3, TabSettingId::firstOption3);
@@ -81,7 +80,7 @@ SettingTab::SettingTab (TabHost& host, int set)
     for (int i = 0; i < numToggles; ++i)
     {
         auto* toggle = addToList (new juce::ToggleButton (lirn::toJuceString (lirn::getAnswerLabel (answerSet, scheme, i))));
-        toggle->setToggleState (processor.QuestionEnabled[i] > 0, juce::dontSendNotification);
+        toggle->setToggleState (model.isQuestionEnabled (i), juce::dontSendNotification);
         toggle->setComponentID (juce::String (i + 1));
         toggle->setVisible (i < inUse);
         toggle->addListener (this);
@@ -131,8 +130,8 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
         editor->handleNext();
     }
 
-    auto& processor = editor->getProcessor();
-    const bool updateQuiz = ! restoreOnly && exerciseUsesValueAnswers (processor);
+    auto& model = editor->getModel();
+    const bool updateQuiz = ! restoreOnly && exerciseUsesValueAnswers (model);
     const int count = getCountInUse();
 
     for (int i = 0; i < numToggles; ++i)
@@ -166,7 +165,7 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
                 toggle->setToggleState (true, juce::dontSendNotification);
             if (auto* answer = quizAnswer (*editor, i))
                 answer->setEnabled (inUse);
-            processor.QuestionEnabled[i] = inUse ? 1 : 0;
+            model.setQuestionEnabled (i, inUse);
         }
     }
 
@@ -196,7 +195,7 @@ juce::PopupMenu SettingTab::getMenu()
 
 void SettingTab::storeBlock()
 {
-    const auto block = blockOf (editor->getProcessor(), answerSet);
+    const auto block = blockOf (editor->getModel().getExerciseBlocks(), answerSet);
     for (const auto& [field, value] : { std::pair { block.scheme, scheme },
                                         std::pair { block.option2, option2 },
                                         std::pair { block.option3, option3 },
@@ -276,22 +275,22 @@ void SettingTab::buttonClicked (juce::Button* button)
 
 void SettingTab::valueToggleChanged (int index, bool on)
 {
-    auto& processor = editor->getProcessor();
+    auto& model = editor->getModel();
 
     // In the channel exercise the effect toggles choose what the target channel may play; the
     // quiz answers are the channels.
-    if (answerSet == AnswerSet::effects && lirn::getCurrentExercise (processor) == ExerciseSchema::whichChannel)
+    if (answerSet == AnswerSet::effects && model.getExercise() == ExerciseSchema::whichChannel)
     {
-        processor.QuestionEnabled[index] = on ? 1 : 0;
+        model.setQuestionEnabled (index, on);
         return;
     }
 
-    if (! exerciseUsesValueAnswers (processor))
+    if (! exerciseUsesValueAnswers (model))
         return;
 
     if (auto* answer = quizAnswer (*editor, index))
         answer->setEnabled (on);
-    processor.QuestionEnabled[index] = on ? 1 : 0;
+    model.setQuestionEnabled (index, on);
 }
 
 //==============================================================================
