@@ -132,8 +132,6 @@ public:
     // texts, answerLog and the automatic advance) come from QuizSession.
     std::unique_ptr<MyComponent> dialogPanel;
     std::unique_ptr<drawerComponent> playerDrawer;
-    std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser
-    juce::TextButton chooseFileButton { "Choose Audio File..." };
     juce::DrawableButton showDrawerButton { "Show", juce::DrawableButton::ImageFitted };
 
     LirnAudioProcessor* audioProcessor;
@@ -155,7 +153,7 @@ public:
     bool altMessageShown = false;
     juce::String mainMsg, altMsg;
 
-    juce::Label channelLabel, slavesLabel, difficultyLabel, schemeLabel;
+    juce::Label channelLabel;
     juce::TextButton channelButton, slavesButton, difficultyButton, schemeButton;
 
     juce::TabbedComponent tabbedComponent { juce::TabbedButtonBar::TabsAtTop };
@@ -265,6 +263,10 @@ private:
     void setUpAnswerPad (int count);
 
     int getChannelParameter() const;
+
+    std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser
+    juce::TextButton chooseFileButton { "Choose Audio File..." };
+    juce::Label slavesLabel, difficultyLabel, schemeLabel;
 
     ProcessorTabModel tabModel;
     int abMode = 4001;

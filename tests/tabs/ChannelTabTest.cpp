@@ -90,6 +90,28 @@ std::vector<float> channelFields (const LinkMessage& m)
 }
 
 //==============================================================================
+TEST (TabModelFake, StartsAsAFreshProcessorDoes)
+{
+    ScopedPreferencesFolder prefs;
+    LirnAudioProcessor processor;
+    ProcessorTabModel real (processor);
+    FakeTabModel fake;
+
+    EXPECT_EQ (fake.getExercise(), real.getExercise());
+    EXPECT_EQ (fake.getSlaveCount(), real.getSlaveCount());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (fake.isQuestionEnabled (i), real.isQuestionEnabled (i)) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (fake.ChannelEnabled[i], processor.ChannelEnabled[i]) << i;
+    EXPECT_EQ (fake.Attempts, processor.Attempts);
+    EXPECT_EQ (fake.CorrectResponses, processor.CorrectResponses);
+
+    using B = ExerciseBlocks;
+    for (auto field : { &B::bitScheme, &B::bitOption2, &B::coreScheme, &B::coreOption2, &B::delayScheme, &B::delayOption2, &B::distortionScheme, &B::distortionOption2, &B::dynamicsScheme, &B::dynamicsOption2, &B::dynamicsOption3, &B::dynamicsOption4, &B::eqScheme, &B::eqOption2, &B::eqOption3, &B::eqOption4, &B::fxScheme, &B::fxOption2, &B::gainScheme, &B::gainOption2 })
+        EXPECT_EQ (fake.getExerciseBlocks().*field, real.getExerciseBlocks().*field);
+}
+
+//==============================================================================
 TEST (ChannelTabConstruction, EightDisabledTogglesThatStartOn)
 {
     ChannelRig rig;
