@@ -64,17 +64,17 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
         }
         else if (s == ExerciseSchema::gain)
         {
-            if (gainTab != nullptr && b < gainTab->componentList.size() - 4)
+            if (gainTab != nullptr && b < gainTab->getNumValueToggles())
                 setToggle (gainTab->componentList, b, enabled, juce::sendNotification);
         }
         else if (s == ExerciseSchema::whichEffect)
         {
-            if (effectsTab != nullptr && b < effectsTab->componentList.size() - 4)
+            if (effectsTab != nullptr && b < effectsTab->getNumValueToggles())
                 setToggle (effectsTab->componentList, b, enabled, juce::dontSendNotification);
         }
         else if (auto* tab = getSettingTab (s))
         {
-            if (b < tab->componentList.size() - 4)
+            if (b < tab->getNumValueToggles())
                 setToggle (tab->componentList, b, enabled, juce::dontSendNotification);
         }
     }

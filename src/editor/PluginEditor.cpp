@@ -91,6 +91,7 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     : AudioProcessorEditor (p)
     , audioProcessor (&p)
     , editorNumber (number)
+    , tabModel (p)
 {
     const bool standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     setComponentID ("LirnEditor");
@@ -169,16 +170,17 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     addAndMakeVisible (versionLabel);
 
     // The ten tabs, in this order; the quiz tab last, sized by the slave count.
-    effectsTab = std::make_unique<EffectsTab> (*this);
-    channelTab = std::make_unique<ChannelTab> (*this);
-    gainTab = std::make_unique<GainTab> (*this);
-    delayTab = std::make_unique<DelayTab> (*this);
-    coreTab = std::make_unique<CoreTab> (*this);
-    eqTab = std::make_unique<EQTab> (*this);
-    bitDepthTab = std::make_unique<BitDepthTab> (*this);
-    dynamicsTab = std::make_unique<DynamicsTab> (*this);
-    distortionTab = std::make_unique<DistortionTab> (*this);
-    quizTab = std::make_unique<QuizTab> (*this);
+    TabHost& tabHost = *this;
+    effectsTab = std::make_unique<EffectsTab> (tabHost);
+    channelTab = std::make_unique<ChannelTab> (tabHost);
+    gainTab = std::make_unique<GainTab> (tabHost);
+    delayTab = std::make_unique<DelayTab> (tabHost);
+    coreTab = std::make_unique<CoreTab> (tabHost);
+    eqTab = std::make_unique<EQTab> (tabHost);
+    bitDepthTab = std::make_unique<BitDepthTab> (tabHost);
+    dynamicsTab = std::make_unique<DynamicsTab> (tabHost);
+    distortionTab = std::make_unique<DistortionTab> (tabHost);
+    quizTab = std::make_unique<QuizTab> (tabHost);
 
     // The tab bar: Channels, the exercise's setting tab, Quiz. The editor owns the tabs.
     tabbedComponent.addTab (TRANS ("Channels"), juce::Colour (0xBF7F7FAF), channelTab.get(), false);

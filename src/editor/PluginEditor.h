@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LirnLookAndFeel.h"
+#include "editor/ProcessorTabModel.h"
 #include "editor/dialog/DialogHost.h"
 #include "editor/dialog/OptionsMenu.h"
 #include "editor/drawer/PlayerDrawerHost.h"
@@ -37,6 +38,11 @@ namespace lirn
 struct ExerciseTabChoices;
 }
 
+namespace lirntest
+{
+struct EditorAccess;
+}
+
 /** The plug-in's format as the version label shows it: " VST3", " Exe", ... (with its blank),
     for the framework's current wrapper type, or for a given one.
 */
@@ -53,17 +59,20 @@ juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper);
     requests (EditorOptions.cpp). Everything runs on the message thread.
 */
 class LirnAudioProcessorEditor : public juce::AudioProcessorEditor
-    , public juce::Button::Listener
-    , public juce::Timer
-    , public juce::Value::Listener
+    , private juce::Button::Listener
+    , private juce::Timer
+    , private juce::Value::Listener
     , public QuizSession
     , public ExamMirror
-    , public TabHost
-    , public PlayerDrawerHost
-    , public DialogHost
-    , public OptionsMenuHost
+    , private TabHost
+    , private PlayerDrawerHost
+    , private DialogHost
+    , private OptionsMenuHost
     , public OpenTabSource
 {
+    // Outlives every child that draws with it.
+    LirnLookAndFeel lookAndFeel;
+
 public:
     LirnAudioProcessorEditor (LirnAudioProcessor& processor, int editorNumber);
     ~LirnAudioProcessorEditor() override;
@@ -71,9 +80,6 @@ public:
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void valueChanged (juce::Value&) override;
-    void timerCallback() override;
-    void buttonClicked (juce::Button* button) override;
 
     //==============================================================================
     // Layout (EditorLayout.cpp)
@@ -96,71 +102,26 @@ public:
     static void slavesMenuCallback (int result, LirnAudioProcessorEditor* editor);
     static void difficultyMenuCallback (int result, LirnAudioProcessorEditor* editor);
     static void schemeMenuCallback (int result, LirnAudioProcessorEditor* editor);
-    void fixOptionsMenu (bool relayoutChannels);
-
-    // The exercise switch (EditorExercise.cpp): the exercise's tab in the tab bar, its answers
-    // on the quiz pad, its main message.
-    void handleSchemeMenu (int unused = 0);
 
     juce::PopupMenu makeChannelMenu() const;
     juce::PopupMenu makeSlavesMenu() const;
     juce::PopupMenu makeDifficultyMenu() const;
     juce::PopupMenu makeSchemeMenu();
 
-    // The options menu, the reset prompt and the noise button (EditorOptions.cpp)
-    void buttonClickedThrough (juce::Button* button);
+    // The results post (EditorOptions.cpp)
     void postResults() override;
 
-    // The exam fields (EditorOptions.cpp); the check and the mirror of the host's information
-    // (sourceFilePath, tagFound, tagValid, the counts, sourceFileName, tagBuffer) are
-    // ExamMirror's.
-    void appendExamFields() override;
-
-    static juce::String getDifficultyName (int difficulty);
-    static juce::String getSchemeName (int exercise);
     static juce::String getEffectName (int effect);
 
     /** The version text of this editor's build, with its plug-in type ("2.1.6 VST3"). */
     juce::String getVersionText() const;
 
-    //==============================================================================
-    // TabHost
-    LirnAudioProcessor& getProcessor() override { return *audioProcessor; }
-    QuizTab* getQuizTab() override { return quizTab.get(); }
-    QuizSession& getSession() override { return *this; }
     void setMainMessage (const juce::String& text) override;
-    int nextMessageNumber() override { return ++messageCounter; }
-    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
-    juce::Label& getCorrectLabel() override { return correctLabel; }
-    juce::Label& getScoreLabel() override { return scoreLabel; }
-    void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override;
-
-    // PlayerDrawerHost
-    void chooseAudioFile() override;
-    LirnAudioProcessor& getPlayerProcessor() override { return *audioProcessor; }
-    drawerComponent* getPlayerDrawer() override { return playerDrawer.get(); }
-
-    // DialogHost
-    void startContentDownload() override;
     void setGraderEmail (const juce::String& text) override { graderEmail = text; }
     void setStudentEmail (const juce::String& text) override { studentEmail = text; }
     void setStudentName (const juce::String& text) override { studentName = text; }
-
-    // OptionsMenuHost
-    int getAbMode() const override { return abMode; }
-    void setAbMode (int mode) override { abMode = mode; }
-    int getQuizMode() const override { return quizMode; }
-    void setQuizMode (int mode) override { quizMode = mode; }
-    int getGradeAsYouGo() const override { return gradeAsYouGo; }
     void setGradeAsYouGo (int value) override { gradeAsYouGo = value; }
-    void setQuestionActive (bool active) override { questionActive = active; }
-    juce::String getGraderEmail() const override { return graderEmail; }
-    juce::String getStudentEmail() const override { return studentEmail; }
-    juce::String getStudentName() const override { return studentName; }
     bool isPostingResults() const override;
-    juce::AudioProcessorParameter& getAbIntervalParameter() override;
-    void sendMessages (const LinkMessage& message) override;
-    MyComponent& getDialogPanel() override { return *dialogPanel; }
     WebServices& getWebServices() override { return *webServices; }
 
     // OpenTabSource
@@ -170,14 +131,8 @@ public:
     // The editor's own state. The quiz members (quizMode, questionActive, gradeAsYouGo,
     // targetChannel, the counters, currentEffect, currentAnswer, startTime, the three e-mail
     // texts, answerLog and the automatic advance) come from QuizSession.
-
-    // Outlives every child that draws with it.
-    LirnLookAndFeel lookAndFeel;
-
     std::unique_ptr<MyComponent> dialogPanel;
     std::unique_ptr<drawerComponent> playerDrawer;
-    std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser
-    juce::TextButton chooseFileButton { "Choose Audio File..." };
     juce::DrawableButton showDrawerButton { "Show", juce::DrawableButton::ImageFitted };
 
     LirnAudioProcessor* audioProcessor;
@@ -191,21 +146,15 @@ public:
     juce::ImageButton hostAppButton;
     juce::Label hostAppLabel;
 
-    int abMode = 4001;
     int debugLevel = 9000;
-    int currentSchema = -1; // the exercise the score belongs to; a switch to another resets it
     int lastSeenSchema = 0;
     const int editorNumber;
     int messageCounter = 0;
     bool channelsChanged = false;
     bool altMessageShown = false;
-    int presetQuestions = 0, presetSchema = 0, presetSubScheme = 0;
-    int tickCount = 0;
     juce::String mainMsg, altMsg;
 
-    std::unique_ptr<lirn::NoRepeatPicker> channelPicker, answerPicker;
-
-    juce::Label channelLabel, slavesLabel, difficultyLabel, schemeLabel;
+    juce::Label channelLabel;
     juce::TextButton channelButton, slavesButton, difficultyButton, schemeButton;
 
     juce::TabbedComponent tabbedComponent { juce::TabbedButtonBar::TabsAtTop };
@@ -222,6 +171,62 @@ public:
     std::unique_ptr<QuizTab> quizTab;
 
 private:
+    friend struct lirntest::EditorAccess;
+
+    void valueChanged (juce::Value&) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+
+    // TabHost
+    TabModel& getModel() override { return tabModel; }
+    QuizTab* getQuizTab() override { return quizTab.get(); }
+    QuizSession& getSession() override { return *this; }
+    int nextMessageNumber() override { return ++messageCounter; }
+    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
+    juce::Label& getCorrectLabel() override { return correctLabel; }
+    juce::Label& getScoreLabel() override { return scoreLabel; }
+    void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override;
+
+    // The exam fields (EditorOptions.cpp); the check and the mirror of the host's information
+    // (sourceFilePath, tagFound, tagValid, the counts, sourceFileName, tagBuffer) are
+    // ExamMirror's.
+    void appendExamFields() override;
+
+    // PlayerDrawerHost
+    void chooseAudioFile() override;
+    LirnAudioProcessor& getPlayerProcessor() override { return *audioProcessor; }
+    drawerComponent* getPlayerDrawer() override { return playerDrawer.get(); }
+
+    // DialogHost
+    void startContentDownload() override;
+
+    // OptionsMenuHost
+    int getAbMode() const override { return abMode; }
+    void setAbMode (int mode) override { abMode = mode; }
+    int getQuizMode() const override { return quizMode; }
+    void setQuizMode (int mode) override { quizMode = mode; }
+    int getGradeAsYouGo() const override { return gradeAsYouGo; }
+    void setQuestionActive (bool active) override { questionActive = active; }
+    juce::String getGraderEmail() const override { return graderEmail; }
+    juce::String getStudentEmail() const override { return studentEmail; }
+    juce::String getStudentName() const override { return studentName; }
+    juce::AudioProcessorParameter& getAbIntervalParameter() override;
+    void sendMessages (const LinkMessage& message) override;
+    MyComponent& getDialogPanel() override { return *dialogPanel; }
+
+    // Header menus (EditorMenus.cpp)
+    void fixOptionsMenu (bool relayoutChannels);
+
+    // The exercise switch (EditorExercise.cpp): the exercise's tab in the tab bar, its answers
+    // on the quiz pad, its main message.
+    void handleSchemeMenu (int unused = 0);
+
+    // The options menu, the reset prompt and the noise button (EditorOptions.cpp)
+    void buttonClickedThrough (juce::Button* button);
+
+    static juce::String getDifficultyName (int difficulty);
+    static juce::String getSchemeName (int exercise);
+
     // Construction steps that need a name of their own.
     void installTranslations();
     void setUpHeaderButton (juce::TextButton& button, juce::Label& label, const juce::String& caption);
@@ -272,6 +277,17 @@ private:
     void setUpAnswerPad (int count);
 
     int getChannelParameter() const;
+
+    std::unique_ptr<AudioFileChooser> fileChooser; // owns the pending chooser
+    juce::TextButton chooseFileButton { "Choose Audio File..." };
+    juce::Label slavesLabel, difficultyLabel, schemeLabel;
+
+    ProcessorTabModel tabModel;
+    int abMode = 4001;
+    int currentSchema = -1; // the exercise the score belongs to; a switch to another resets it
+    int presetQuestions = 0, presetSchema = 0, presetSubScheme = 0;
+    int tickCount = 0;
+    std::unique_ptr<lirn::NoRepeatPicker> channelPicker, answerPicker;
 
     std::unique_ptr<WebServices> webServices;
 

@@ -9,4 +9,5 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LirnLookAndFeel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Localisation.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcessorTabModel.cpp)

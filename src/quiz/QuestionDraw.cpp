@@ -1,6 +1,5 @@
 #include "quiz/QuestionDraw.h"
 
-#include "engine/state/QuizState.h"
 #include "quiz/LabelTables.h"
 
 #include <algorithm>
@@ -67,10 +66,10 @@ TabChoices& ExerciseTabChoices::forAnswerSet (int answerSet) noexcept
     return const_cast<TabChoices&> (static_cast<const ExerciseTabChoices&> (*this).forAnswerSet (answerSet));
 }
 
-ExerciseTabChoices ExerciseTabChoices::fromBlocks (const QuizState& quiz) noexcept
+ExerciseTabChoices ExerciseTabChoices::fromChoices (const ExerciseChoiceArray& stored) noexcept
 {
     ExerciseTabChoices tabs;
-    tabs.byExercise = quiz.exerciseChoices;
+    tabs.byExercise = stored;
     return tabs;
 }
 

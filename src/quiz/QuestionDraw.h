@@ -8,8 +8,6 @@
 #include <array>
 #include <string>
 
-struct QuizState;
-
 namespace lirn
 {
 /** The current choices of every tab that names answers, by exercise: the tabs' own `scheme` and
@@ -30,7 +28,7 @@ struct ExerciseTabChoices
     TabChoices& forAnswerSet (int answerSet) noexcept;
 
     /** The choices as the processor stores them. */
-    static ExerciseTabChoices fromBlocks (const QuizState& quiz) noexcept;
+    static ExerciseTabChoices fromChoices (const ExerciseChoiceArray& stored) noexcept;
 };
 
 /** The AnswerSet of an exercise, from the exercise table; 0 for any other number. */

@@ -1,10 +1,8 @@
 #include "tabs/ChannelTab.h"
 
 #include "common/Codes.h"
-#include "engine/PluginProcessor.h"
 #include "quiz/OutgoingMessages.h"
 #include "tabs/QuizTab.h"
-#include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 
 #include <functional>
@@ -103,13 +101,13 @@ void ChannelTab::channelToggleChanged (int channel, bool on)
     if (quiz == nullptr)
         return; // the editor is still building its tabs
 
-    auto& processor = editor->getProcessor();
-    if (lirn::getCurrentExercise (processor) == ExerciseSchema::whichChannel)
+    auto& model = editor->getModel();
+    if (model.getExercise() == ExerciseSchema::whichChannel)
         if (auto* answer = quiz->componentList[channel - 1])
             answer->setEnabled (on);
 
-    processor.ChannelEnabled[channel - 1] = on ? 1 : 0;
+    model.setChannelEnabled (channel - 1, on);
 
     const auto message = lirn::makeChannelBypassMessage (channel, ! on, editor->nextMessageNumber());
-    processor.sendMessages (message);
+    model.sendLinkMessage (message);
 }

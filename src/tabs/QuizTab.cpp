@@ -2,9 +2,7 @@
 
 #include "common/Codes.h"
 #include "common/Random.h"
-#include "engine/PluginProcessor.h"
 #include "quiz/ResultTexts.h"
-#include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"
 
@@ -22,7 +20,7 @@ constexpr const char* kNoQuestionText = "There is no question yet. Try clicking 
 QuizTab::QuizTab (TabHost& host)
     : editor (&host)
 {
-    const int slaveCount = host.getProcessor().getSlaveCount();
+    const int slaveCount = host.getModel().getSlaveCount();
 
     for (int i = 0; i < kNumAnswers; ++i)
     {
@@ -232,8 +230,8 @@ void QuizTab::evaluateGuess (int buttonId)
         return;
     }
 
-    auto& processor = editor->getProcessor();
-    const int exercise = lirn::getCurrentExercise (processor);
+    auto& model = editor->getModel();
+    const int exercise = model.getExercise();
 
     int correctIndex = session.currentAnswer;
     bool correct = pressed == session.currentAnswer;
@@ -250,7 +248,7 @@ void QuizTab::evaluateGuess (int buttonId)
 
     session.attemptCount += 1;
     editor->getAttemptsLabel().setText (lirn::toJuceString (lirn::getAttemptsText (session.attemptCount)), juce::dontSendNotification);
-    processor.Attempts = session.attemptCount;
+    model.setAttempts (session.attemptCount);
 
     const bool grading = session.gradeAsYouGo > 0;
 
@@ -266,7 +264,7 @@ void QuizTab::evaluateGuess (int buttonId)
 
     if (correct)
     {
-        processor.CorrectResponses = session.correctCount;
+        model.setCorrectResponses (session.correctCount);
         session.answerLog += lirn::toJuceString (lirn::makeCorrectLogEntry());
         if (grading)
             colourAnswer (correctIndex, juce::Colours::green);
@@ -274,7 +272,7 @@ void QuizTab::evaluateGuess (int buttonId)
     else
     {
         const lirn::AskedQuestion question { exercise, session.targetChannel, session.currentEffect, session.currentAnswer };
-        const auto lines = lirn::describeWrongGuess (question, lirn::ExerciseTabChoices::fromBlocks (processor), buttonId);
+        const auto lines = lirn::describeWrongGuess (question, lirn::ExerciseTabChoices::fromChoices (model.getExerciseChoices()), buttonId);
         session.answerLog += lirn::toJuceString (lirn::makeWrongLogEntry (lines));
 
         if (grading)

@@ -1,9 +1,7 @@
 #include "tabs/SettingTab.h"
 
-#include "engine/PluginProcessor.h"
 #include "quiz/LabelTables.h"
 #include "tabs/QuizTab.h"
-#include "tabs/TabExercise.h"
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"
 
@@ -17,10 +15,10 @@ const lirn::ExerciseRow& exerciseOf (int answerSet)
     return row;
 }
 
-bool exerciseUsesValueAnswers (const LirnAudioProcessor& processor)
+bool exerciseUsesValueAnswers (const TabModel& model)
 {
     // The channel exercise and "none" leave the quiz answers and QuestionEnabled alone.
-    const int exercise = lirn::getCurrentExercise (processor);
+    const int exercise = model.getExercise();
     return exercise != ExerciseSchema::none && exercise != ExerciseSchema::whichChannel;
 }
 
@@ -36,9 +34,8 @@ SettingTab::SettingTab (TabHost& host, int set)
     , answerSet (set)
     , numToggles (juce::jlimit (0, 16, lirn::getToggleCount (set)))
 {
-    auto& processor = host.getProcessor();
     const auto& row = exerciseOf (answerSet);
-    const auto& stored = processor.choicesOf (row.exercise);
+    const auto& stored = host.getModel().getExerciseChoices()[(std::size_t) row.exercise];
     lirn::ExerciseChoices choices;
     for (int k = 0; k < row.storedChoices; ++k)
         choices[k] = stored[k];
@@ -51,7 +48,7 @@ SettingTab::SettingTab (TabHost& host, int set)
     for (int i = 0; i < numToggles; ++i)
     {
         auto* toggle = addToList (new juce::ToggleButton (lirn::toJuceString (lirn::getAnswerLabel (answerSet, scheme, i))));
-        toggle->setToggleState (processor.QuestionEnabled[i] > 0, juce::dontSendNotification);
+        toggle->setToggleState (host.getModel().isQuestionEnabled (i), juce::dontSendNotification);
         toggle->setComponentID (juce::String (i + 1));
         toggle->setVisible (i < inUse);
         toggle->addListener (this);
@@ -101,8 +98,8 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
         editor->handleNext();
     }
 
-    auto& processor = editor->getProcessor();
-    const bool updateQuiz = ! restoreOnly && exerciseUsesValueAnswers (processor);
+    auto& model = editor->getModel();
+    const bool updateQuiz = ! restoreOnly && exerciseUsesValueAnswers (model);
     const int count = getCountInUse();
 
     for (int i = 0; i < numToggles; ++i)
@@ -136,7 +133,7 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
                 toggle->setToggleState (true, juce::dontSendNotification);
             if (auto* answer = quizAnswer (*editor, i))
                 answer->setEnabled (inUse);
-            processor.QuestionEnabled[i] = inUse ? 1 : 0;
+            model.setQuestionEnabled (i, inUse);
         }
     }
 
@@ -167,7 +164,7 @@ juce::PopupMenu SettingTab::getMenu()
 void SettingTab::storeBlock()
 {
     const auto& row = exerciseOf (answerSet);
-    auto& stored = editor->getProcessor().choicesOf (row.exercise);
+    auto& stored = editor->getModel().getExerciseChoices()[(std::size_t) row.exercise];
     const lirn::ExerciseChoices choices { scheme, option2, option3, option4 };
     for (int k = 0; k < row.storedChoices; ++k)
         stored[k] = choices[k];
@@ -244,22 +241,22 @@ void SettingTab::buttonClicked (juce::Button* button)
 
 void SettingTab::valueToggleChanged (int index, bool on)
 {
-    auto& processor = editor->getProcessor();
+    auto& model = editor->getModel();
 
     // In the channel exercise the effect toggles choose what the target channel may play; the
     // quiz answers are the channels.
-    if (answerSet == AnswerSet::effects && lirn::getCurrentExercise (processor) == ExerciseSchema::whichChannel)
+    if (answerSet == AnswerSet::effects && model.getExercise() == ExerciseSchema::whichChannel)
     {
-        processor.QuestionEnabled[index] = on ? 1 : 0;
+        model.setQuestionEnabled (index, on);
         return;
     }
 
-    if (! exerciseUsesValueAnswers (processor))
+    if (! exerciseUsesValueAnswers (model))
         return;
 
     if (auto* answer = quizAnswer (*editor, index))
         answer->setEnabled (on);
-    processor.QuestionEnabled[index] = on ? 1 : 0;
+    model.setQuestionEnabled (index, on);
 }
 
 //==============================================================================

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tabs/QuizSession.h"
+#include "tabs/TabModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class LirnAudioProcessor;
 class QuizTab;
 
 /** What the exercise tabs ask of the editor that owns them. The editor implements it; a test
@@ -15,7 +15,8 @@ class TabHost
 public:
     virtual ~TabHost() = default;
 
-    virtual LirnAudioProcessor& getProcessor() = 0;
+    /** What the tabs read and write of the processor. */
+    virtual TabModel& getModel() = 0;
 
     /** The quiz tab, or nullptr while the editor is still building its tabs. */
     virtual QuizTab* getQuizTab() = 0;

@@ -11,6 +11,5 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GainTab.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizTab.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingTab.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TabExercise.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabFamily.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TabLayout.cpp)

@@ -7,7 +7,7 @@ using namespace lirntest;
 TEST (EditorMenuChoices, TheSettingTabIsColouredIvory)
 {
     EditorFixture f (9, 2, 2);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
 
     const auto ivory = juce::Colours::ivory.withAlpha ((juce::uint8) 0x66);
@@ -22,7 +22,7 @@ TEST (EditorMenuChoices, TheSettingTabIsColouredIvory)
 TEST (EditorMenuChoices, TheEffectExerciseDescribesOnlyItsOwnScheme)
 {
     EditorFixture f (9, 0, 3);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
 
     const struct
@@ -57,7 +57,7 @@ TEST (EditorMenuChoices, BecomingTheMasterResendsTheChannels)
     {
         // A slave whose processor counts three slaves: its own window never marks the channels.
         EditorFixture f (4, 3, 2);
-        f->stopTimer();
+        EditorAccess::stopTicks (*f);
         ASSERT_FALSE (f->channelsChanged);
 
         LirnAudioProcessorEditor::channelMenuCallback (c.choice, f.editor.get());

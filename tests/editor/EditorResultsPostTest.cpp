@@ -25,7 +25,7 @@ struct PostingWindow
         : service (serviceToUse)
         , f (9, 0, exercise)
     {
-        f->stopTimer();
+        EditorAccess::stopTicks (*f);
         f.tick(); // the exercise, its tab and a question
         f->getWebServices().setAddress (service.getAddress());
         f->setGraderEmail ("teacher@school.example");
@@ -211,7 +211,7 @@ struct MenuWatch : juce::LookAndFeel_V4
 TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
 {
     EditorFixture f (9, 0, 3);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
     f->addToDesktop (0);
     f->setVisible (true);

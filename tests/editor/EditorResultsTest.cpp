@@ -16,7 +16,7 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
     ASSERT_TRUE (service.isUp());
 
     EditorFixture f (9, 0, 5);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick(); // the EQ exercise, its tab and a question
     f->getWebServices().setAddress (service.getAddress());
 
@@ -25,7 +25,7 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
     f->setStudentName (juce::String (juce::CharPointer_UTF8 ("Ana Zo\xc3\xab")));
     f.processor->QuestionEnabled[3] = 0;
 
-    menuInvocationCallback (OptionsMenuId::beginExam, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     EXPECT_EQ (f->quizMode, QuizModeCode::exam);
     EXPECT_FALSE (f->questionActive); // the exam starts afresh: Next draws its first question
     f->handleNext();
@@ -45,7 +45,7 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
     press (wrong);
 
     const auto shownMessage = f->mainMsg;
-    menuInvocationCallback (OptionsMenuId::submitForGrading, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::submitForGrading, EditorAccess::optionsMenuHost (*f));
     EXPECT_FALSE (f->questionActive);
 
     // No mail server: the service keeps the record and asks the student to check. It has taken
@@ -84,7 +84,7 @@ namespace
 bool submitAndWait (EditorFixture& f)
 {
     f->dialogPanel->setVisible (false);
-    menuInvocationCallback (OptionsMenuId::submitForGrading, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::submitForGrading, EditorAccess::optionsMenuHost (*f));
     return pumpUntil ([&]
                       { return f->dialogPanel->isVisible(); },
                       20000);
@@ -100,13 +100,13 @@ TEST (EditorResults, AnExamStaysUntilTheServiceTakesIt)
     TinyHttpServer refusing ("0");
 
     EditorFixture f (9, 0, 5);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
 
     f->setGraderEmail ("teacher@school.example");
     f->setStudentEmail ("ana@school.example");
     f->setStudentName ("Ana");
-    menuInvocationCallback (OptionsMenuId::beginExam, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     f->handleNext();
     f->quizTab->getAnswerButton (f->currentAnswer)->triggerClick();
     const auto log = f->answerLog;
@@ -149,13 +149,13 @@ TEST (EditorResults, TypedDetailsKeepTheRecordsFieldsInPlace)
     ASSERT_TRUE (service.isUp());
 
     EditorFixture f (9, 0, 5);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
     f->getWebServices().setAddress (service.getAddress());
     f->setGraderEmail ("teacher@school.example");
 
     auto& panel = *f->dialogPanel;
-    menuInvocationCallback (OptionsMenuId::studentInfo, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::studentInfo, EditorAccess::optionsMenuHost (*f));
     ASSERT_TRUE (panel.noteLabel.isVisible());
     EXPECT_TRUE (panel.noteLabel.getText().contains ("\"|\"")) << panel.noteLabel.getText();
 
@@ -190,7 +190,7 @@ TEST (EditorResults, TypedDetailsKeepTheRecordsFieldsInPlace)
 
     // A name that holds "|" however it came does not shift the record's fields.
     f->setStudentName ("Bo|b");
-    menuInvocationCallback (OptionsMenuId::beginExam, f.editor.get());
+    menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     ASSERT_EQ (f->quizMode, QuizModeCode::exam);
     ASSERT_TRUE (submitAndWait (f));
 

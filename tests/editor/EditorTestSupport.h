@@ -17,6 +17,19 @@ inline void setHostParameter (LirnAudioProcessor& p, LirnParameter::Index index,
     p.parameterAt (index)->setValueNotifyingHost (value);
 }
 
+/** The one way tests reach what the editor keeps to itself. */
+struct EditorAccess
+{
+    /** Runs one tick of the editor's timer. */
+    static void tick (LirnAudioProcessorEditor& editor) { editor.timerCallback(); }
+
+    /** Stops the editor's timer, for a test that runs the ticks itself. */
+    static void stopTicks (LirnAudioProcessorEditor& editor) { editor.stopTimer(); }
+
+    /** The editor as the options menu's choices reach it. */
+    static OptionsMenuHost* optionsMenuHost (LirnAudioProcessorEditor& editor) { return &editor; }
+};
+
 /** A processor in a given role with its editor open, as the framework opens it. */
 struct EditorFixture
 {
@@ -56,7 +69,7 @@ struct EditorFixture
     void tick (int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            editor->timerCallback();
+            EditorAccess::tick (*editor);
     }
 
     LirnAudioProcessorEditor& operator*() { return *editor; }

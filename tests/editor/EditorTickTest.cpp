@@ -26,7 +26,7 @@ int redPixelsOf (juce::Component& box)
 TEST (EditorTick, TheABPhaseShowsOnItsButton)
 {
     EditorFixture f (9, 0, 2);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick();
 
     for (const bool phase : { true, false, true, false })
@@ -40,7 +40,7 @@ TEST (EditorTick, TheABPhaseShowsOnItsButton)
 TEST (EditorTick, ARedMessageStaysNinetySixTicksFromWhenItWasSet)
 {
     EditorFixture f (9, 0, 4);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     f.tick (50); // the tick count is far from 0 when the message comes
     const auto mainMessage = f->mainMsg;
     ASSERT_TRUE (mainMessage.isNotEmpty());
@@ -69,7 +69,7 @@ TEST (EditorTick, ARedMessageStaysNinetySixTicksFromWhenItWasSet)
 TEST (EditorTick, TheDebugLineOfASlaveWithoutAnEffect)
 {
     EditorFixture f (3, 0, 2);
-    f->stopTimer();
+    EditorAccess::stopTicks (*f);
     setHostParameter (*f.processor, LirnParameter::difficulty, 2.0f / 9.0f);
     f.processor->leftFilter->setOption1 (250.0f, 3);
     f.processor->leftFilter->setOption2 (-10.0f, 5);

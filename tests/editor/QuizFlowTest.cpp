@@ -47,8 +47,8 @@ protected:
         editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
         editor->setVisible (true);
-        editor->stopTimer();     // the test runs the ticks itself, so it can count them
-        editor->timerCallback(); // the first tick applies the exercise and draws a question
+        EditorAccess::stopTicks (*editor); // the test runs the ticks itself, so it can count them
+        EditorAccess::tick (*editor);      // the first tick applies the exercise and draws a question
         settle();
     }
 
@@ -164,25 +164,25 @@ TEST_F (QuizOverLoopback, AutomaticAdvance)
     click (answer (rightAnswer()));
     const int afterGuess = e.messageCounter;
     for (int tick = 1; tick <= 23; ++tick)
-        e.timerCallback();
+        EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, afterGuess);
-    e.timerCallback();
+    EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, afterGuess + 1);
     EXPECT_TRUE (e.questionActive);
     for (int tick = 0; tick < 300; ++tick)
-        e.timerCallback();
+        EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, afterGuess + 1);
 
     // Every 5 seconds: questions 121 ticks apart, at once from the choice.
     QuizTab::menuInvocationCallback (QuizTab::autoAdvanceEvery5Seconds, &q);
     const int start5 = e.messageCounter;
     for (int tick = 1; tick <= 120; ++tick)
-        e.timerCallback();
+        EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, start5);
-    e.timerCallback();
+    EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, start5 + 1);
     for (int tick = 1; tick <= 121; ++tick)
-        e.timerCallback();
+        EditorAccess::tick (e);
     EXPECT_EQ (e.messageCounter, start5 + 2);
 }
 
@@ -244,7 +244,7 @@ TEST_F (QuizOverLoopback, WhichChannelWithoutSlavesIsAnError)
 
     // The red message gives way to the exercise's text after 96 ticks.
     for (int tick = 0; tick < 96; ++tick)
-        editor->timerCallback();
+        EditorAccess::tick (*editor);
     EXPECT_FALSE (editor->altMessageShown);
 }
 
@@ -265,7 +265,7 @@ TEST_F (QuizOverLoopback, ChannelSwitchesReachTheirInstances)
 
     // The timer re-sends every channel's state when the slave count changes.
     LirnAudioProcessorEditor::slavesMenuCallback (3, &e);
-    e.timerCallback();
+    EditorAccess::tick (e);
     settle();
     EXPECT_EQ (e.messageCounter, before + 4);
     EXPECT_TRUE (slave (3).leftFilter->getSetup().bypass);

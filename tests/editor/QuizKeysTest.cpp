@@ -29,7 +29,7 @@ class QuizKeys : public ::testing::Test
 protected:
     void SetUp() override
     {
-        f.editor->stopTimer(); // the test runs the ticks itself
+        EditorAccess::stopTicks (*f.editor); // the test runs the ticks itself
         f.editor->addToDesktop (0);
         f.editor->setTopLeftPosition (60, 60);
         f.editor->setVisible (true);

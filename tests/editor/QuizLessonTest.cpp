@@ -136,7 +136,7 @@ TEST (QuizLesson, ARestartedProgramShowsTheSavedScore)
     std::unique_ptr<LirnAudioProcessorEditor> editor (dynamic_cast<LirnAudioProcessorEditor*> (restarted.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
     for (int i = 0; i < 5; ++i)
-        editor->timerCallback();
+        EditorAccess::tick (*editor);
 
     EXPECT_EQ (scoreLine (*editor), juce::String ("Attempts: 3 / Correct: 2 / 66.67 %"));
     EXPECT_EQ (restarted.Attempts, 3);

@@ -48,8 +48,8 @@ protected:
         editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
         editor->setVisible (true);
-        editor->stopTimer();
-        editor->timerCallback(); // applies the exercise and draws a question
+        EditorAccess::stopTicks (*editor);
+        EditorAccess::tick (*editor); // applies the exercise and draws a question
 
         if (connected)
             settle();

@@ -132,7 +132,7 @@ TEST_F (HostGlue, TheEditorTimerMirrorsTheHostRecordUnderVst3)
         SCOPED_TRACE (mirrors ? "VST3" : "standalone");
 
         EditorFixture f (9, 0, 5, wrapper);
-        f->stopTimer();
+        EditorAccess::stopTicks (*f);
         pointHostRecordAt (*f.processor, path);
         f.processor->reaperHostInfo.trackCount = 3;
         f.processor->reaperHostInfo.otherPluginCount = 2;
@@ -178,7 +178,7 @@ TEST_F (HostGlue, TheAnswerRecordCarriesTheExamFieldsInReaper)
         FakeHostContext context (c.hostName, c.offersExtension ? &reaper : nullptr);
 
         EditorFixture f (9, 0, 5, c.wrapper);
-        f->stopTimer();
+        EditorAccess::stopTicks (*f);
         f.processor->setIHostApplication (&context);
         pointHostRecordAt (*f.processor, path);
         f.tick();

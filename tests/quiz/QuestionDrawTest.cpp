@@ -481,7 +481,7 @@ TEST (QuestionDraw, ChoicesFromTheProcessorsBlocks)
     blocks.choicesOf (ExerciseSchema::bitDepth).scheme = 1003;
     blocks.choicesOf (ExerciseSchema::bitDepth).option2 = 2002;
 
-    const auto tabs = ExerciseTabChoices::fromBlocks (blocks);
+    const auto tabs = ExerciseTabChoices::fromChoices (blocks.exerciseChoices);
     EXPECT_EQ (tabs.forExercise (ExerciseSchema::gain).scheme, 1003);
     EXPECT_EQ (tabs.forExercise (ExerciseSchema::delayTime).scheme, 1004);
     EXPECT_EQ (tabs.forExercise (ExerciseSchema::delayTime).option2, 2003);

@@ -1,4 +1,6 @@
 #include "tabs/ChannelTab.h"
+#include "editor/ProcessorTabModel.h"
+#include "engine/ProcessorTestSupport.h"
 #include "engine/link/InterInstanceLink.h"
 #include "tabs/TabTestSupport.h"
 
@@ -41,27 +43,30 @@ struct ChannelRig
     std::unique_ptr<ChannelTab> tab;
 };
 
-/** A channel rig whose processor is the master of one listening peer. */
+/** A channel rig whose tab sees a real processor, the master of one listening peer. */
 struct LinkedChannelRig : public ChannelRig
 {
     LinkedChannelRig()
     {
-        auto& p = *host.processor;
+        auto& p = *processor;
         static_cast<juce::AudioProcessorParameter*> (p.channelid)->setValueNotifyingHost (1.0f);
         p.isMaster = true;
-        host.setSlaveCount (1); // the master connects to itself and to the next port: the peer
+        // The master connects to itself and to the next port: the peer.
+        static_cast<juce::AudioProcessorParameter*> (p.numslaves)->setValueNotifyingHost (1.0f / 9.0f);
+        host.linkedModel = &processorModel;
         peer = std::make_unique<MessageRecorder>();
     }
 
     ~LinkedChannelRig()
     {
         peer.reset();
+        host.linkedModel = nullptr;
     }
 
     bool connected()
     {
-        return peer->port == host.processor->getLinkPort() + 1 && pumpUntil ([this]
-                                                                             { return host.processor->isLinkConnected (0) && host.processor->isLinkConnected (1); });
+        return peer->port == processor->getLinkPort() + 1 && pumpUntil ([this]
+                                                                        { return processor->isLinkConnected (0) && processor->isLinkConnected (1); });
     }
 
     /** Waits for count messages in all, then a little longer for any that should not come. */
@@ -73,12 +78,37 @@ struct LinkedChannelRig : public ChannelRig
         return peer->messages;
     }
 
+    ScopedPreferencesFolder prefs;
+    std::unique_ptr<LirnAudioProcessor> processor = std::make_unique<LirnAudioProcessor>();
+    ProcessorTabModel processorModel { *processor };
     std::unique_ptr<MessageRecorder> peer;
 };
 
 std::vector<float> channelFields (const LinkMessage& m)
 {
     return { m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9] };
+}
+
+//==============================================================================
+TEST (TabModelFake, StartsAsAFreshProcessorDoes)
+{
+    ScopedPreferencesFolder prefs;
+    LirnAudioProcessor processor;
+    ProcessorTabModel real (processor);
+    FakeTabModel fake;
+
+    EXPECT_EQ (fake.getExercise(), real.getExercise());
+    EXPECT_EQ (fake.getSlaveCount(), real.getSlaveCount());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (fake.isQuestionEnabled (i), real.isQuestionEnabled (i)) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (fake.ChannelEnabled[i], processor.ChannelEnabled[i]) << i;
+    EXPECT_EQ (fake.Attempts, processor.Attempts);
+    EXPECT_EQ (fake.CorrectResponses, processor.CorrectResponses);
+
+    for (int e = 0; e < lirn::kNumExercises; ++e)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (fake.getExerciseChoices()[(std::size_t) e][k], real.getExerciseChoices()[(std::size_t) e][k]) << e << " " << k;
 }
 
 //==============================================================================
@@ -115,7 +145,7 @@ TEST (ChannelTabLink, SwitchingAChannelSendsOneBypassMessage)
     rig.host.messageCounter = 41;
 
     rig.toggle (3).setToggleState (false, juce::sendNotification);
-    EXPECT_EQ (rig.host.processor->ChannelEnabled[2], 0);
+    EXPECT_EQ (rig.processor->ChannelEnabled[2], 0);
 
     const auto& off = rig.received (1);
     ASSERT_EQ (off.size(), 1u);
@@ -133,7 +163,7 @@ TEST (ChannelTabLink, SwitchingAChannelSendsOneBypassMessage)
     EXPECT_EQ (on[1][3], 1.0f);
     EXPECT_EQ (on[1][LinkField::bypass], 0.0f);
     EXPECT_EQ (on[1][LinkField::number], 43.0f);
-    EXPECT_EQ (rig.host.processor->ChannelEnabled[2], 1);
+    EXPECT_EQ (rig.processor->ChannelEnabled[2], 1);
 }
 
 TEST (ChannelTabLink, SelectAllActsOnTheVisibleChannelsOnly)
@@ -147,7 +177,7 @@ TEST (ChannelTabLink, SelectAllActsOnTheVisibleChannelsOnly)
     for (int channel : { 2, 3, 6 })
     {
         rig.toggle (channel).setToggleState (false, juce::dontSendNotification);
-        rig.host.processor->ChannelEnabled[channel - 1] = 0;
+        rig.processor->ChannelEnabled[channel - 1] = 0;
     }
 
     click (rig.tab->componentList[8]); // Select All
@@ -159,7 +189,7 @@ TEST (ChannelTabLink, SelectAllActsOnTheVisibleChannelsOnly)
     for (const auto& m : messages)
         EXPECT_EQ (m[LinkField::bypass], 0.0f);
     EXPECT_FALSE (rig.toggle (6).getToggleState());
-    EXPECT_EQ (rig.host.processor->ChannelEnabled[5], 0);
+    EXPECT_EQ (rig.processor->ChannelEnabled[5], 0);
 }
 
 TEST (ChannelTabLink, SelectOddSendsForEveryChangedChannel)
@@ -176,8 +206,8 @@ TEST (ChannelTabLink, SelectOddSendsForEveryChangedChannel)
         const int channel = 2 * (i + 1);
         EXPECT_EQ (messages[(size_t) i][channel], 1.0f) << channel;
         EXPECT_EQ (messages[(size_t) i][LinkField::bypass], 1.0f);
-        EXPECT_EQ (rig.host.processor->ChannelEnabled[channel - 1], 0);
-        EXPECT_EQ (rig.host.processor->ChannelEnabled[channel - 2], 1);
+        EXPECT_EQ (rig.processor->ChannelEnabled[channel - 1], 0);
+        EXPECT_EQ (rig.processor->ChannelEnabled[channel - 2], 1);
     }
 }
 
@@ -209,7 +239,7 @@ TEST (ChannelTabSelections, EachButtonOverTheLeadingVisibleRun)
             rig.toggle (channel).setVisible (channel <= c.visible);
             const bool on = c.before[channel - 1] == '1';
             rig.toggle (channel).setToggleState (on, juce::dontSendNotification);
-            rig.host.processor->ChannelEnabled[channel - 1] = on ? 1 : 0;
+            rig.host.model.ChannelEnabled[channel - 1] = on ? 1 : 0;
         }
 
         click (rig.tab->componentList[c.buttonIndex]);
@@ -219,7 +249,7 @@ TEST (ChannelTabSelections, EachButtonOverTheLeadingVisibleRun)
         for (int channel = 1; channel <= 8; ++channel)
         {
             states += rig.toggle (channel).getToggleState() ? '1' : '0';
-            enabled += rig.host.processor->ChannelEnabled[channel - 1] > 0 ? '1' : '0';
+            enabled += rig.host.model.ChannelEnabled[channel - 1] > 0 ? '1' : '0';
             changed += c.before[channel - 1] != c.after[channel - 1] ? 1 : 0;
         }
         EXPECT_EQ (states, c.after);
@@ -237,7 +267,7 @@ TEST (ChannelTabToggles, TheChannelExerciseSwitchesTheAnswerToo)
         ChannelRig rig (exercise);
         rig.toggle (4).setToggleState (false, juce::sendNotification);
         EXPECT_EQ (rig.host.answerEnabled (3), exercise != 1);
-        EXPECT_EQ (rig.host.processor->ChannelEnabled[3], 0);
+        EXPECT_EQ (rig.host.model.ChannelEnabled[3], 0);
 
         rig.toggle (4).setToggleState (true, juce::sendNotification);
         EXPECT_TRUE (rig.host.answerEnabled (3));
@@ -250,7 +280,7 @@ TEST (ChannelTabToggles, NothingHappensBeforeTheQuizTabExists)
     host.setExercise (1);
     ChannelTab tab (host);
     tab.getChannelToggle (2)->setToggleState (false, juce::sendNotification);
-    EXPECT_EQ (host.processor->ChannelEnabled[2], 1);
+    EXPECT_EQ (host.model.ChannelEnabled[2], 1);
     EXPECT_EQ (host.messageCounter, 0);
 }
 

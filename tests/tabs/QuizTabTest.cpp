@@ -89,7 +89,7 @@ TEST (QuizTabGuess, CorrectAndWrongGuessesScoreAndLog)
 {
     QuizRig rig;
     auto& s = rig.host.session;
-    auto& p = *rig.host.processor;
+    auto& p = rig.host.model;
 
     s.currentAnswer = 2;
     rig.guess (3);
@@ -130,7 +130,7 @@ TEST (QuizTabGuess, AWrongFirstGuessScoresNothing)
     rig.guess (1);
     EXPECT_EQ (rig.host.scoreLabel.getText(), "0.00 %");
     EXPECT_EQ (rig.host.correctLabel.getText(), "");
-    EXPECT_EQ (rig.host.processor->CorrectResponses, 0);
+    EXPECT_EQ (rig.host.model.CorrectResponses, 0);
     EXPECT_EQ (rig.host.session.answerLog, "|Your Answer:  0 , The Correct Response: 1  [ch: 5]");
 }
 
@@ -182,7 +182,7 @@ TEST (QuizTabGuess, OnlyOneGuessPerQuestion)
     ASSERT_EQ (rig.host.altMessages.size(), 1u);
     EXPECT_EQ (rig.host.altMessages[0], "You can only guess once. Try clicking 'Next' instead.");
     EXPECT_EQ (rig.host.session.attemptCount, 1);
-    EXPECT_EQ (rig.host.processor->Attempts, 1);
+    EXPECT_EQ (rig.host.model.Attempts, 1);
     EXPECT_EQ (rig.host.session.answerLog, "|Like, Groovy Man.");
     EXPECT_EQ (rig.host.examFieldCalls, 1);
 }
@@ -203,7 +203,7 @@ TEST (QuizTabGuess, WithoutGradingOnlyAttemptsShow)
     EXPECT_EQ (rig.host.correctLabel.getText(), "untouched");
     EXPECT_EQ (rig.host.scoreLabel.getText(), "untouched");
     EXPECT_EQ (rig.host.session.correctCount, 1);
-    EXPECT_EQ (rig.host.processor->CorrectResponses, 1);
+    EXPECT_EQ (rig.host.model.CorrectResponses, 1);
     for (int i = 0; i < 16; ++i)
         EXPECT_FALSE (rig.answer (i).isColourSpecified (juce::TextButton::buttonColourId)) << i;
     EXPECT_TRUE (rig.host.faces.empty());
@@ -512,7 +512,7 @@ TEST (QuizTabSelection, ChannelRangeEnablesThoseAnswersOnly)
 {
     QuizRig rig;
     rig.host.showAnswers (16);
-    auto& p = *rig.host.processor;
+    auto& p = rig.host.model;
     rig.quiz().selectChannelRange (3, 7);
     for (int i = 0; i < 16; ++i)
     {

@@ -57,7 +57,7 @@ struct Rig
     explicit Rig (const TabKind& kind, int scheme = 1001, int exercise = -1)
         : kind (kind)
     {
-        host.processor->choicesOf (kind.exercise).*kind.schemeField = scheme;
+        host.model.choicesOf (kind.exercise).*kind.schemeField = scheme;
         host.setExercise (exercise < 0 ? kind.exercise : exercise);
         tab = kind.build (host);
         host.buildQuizTab();
@@ -65,7 +65,7 @@ struct Rig
         host.clearRecords();
     }
 
-    LirnAudioProcessor& processor() { return *host.processor; }
+    FakeTabModel& model() { return host.model; }
     juce::ToggleButton& toggle (int index) { return *tab->getValueToggle (index); }
     juce::Component* selectButton (int id)
     {
@@ -172,7 +172,7 @@ TEST (SettingTabConstruction, ChoicesAndToggleStatesComeFromTheProcessor)
     {
         SCOPED_TRACE (kind->name);
         FakeTabHost host;
-        auto& p = *host.processor;
+        auto& p = host.model;
         p.choicesOf (kind->exercise).*kind->schemeField = 1002;
         p.choicesOf (kind->exercise).*kind->option2Field = 2003;
         if (kind->option3Field != nullptr)
@@ -357,7 +357,7 @@ TEST (SettingTabMenuCallback, DismissedForeignAndCurrentChoicesDoNothing)
         tab.option2 = 2002; // every option group has a second choice
         tab.option3 = 3002;
         tab.option4 = 4002;
-        const int block[] = { rig.processor().choicesOf (kind->exercise).*kind->schemeField, rig.processor().choicesOf (kind->exercise).*kind->option2Field };
+        const int block[] = { rig.model().choicesOf (kind->exercise).*kind->schemeField, rig.model().choicesOf (kind->exercise).*kind->option2Field };
 
         for (int result : { 0, 1001, 2002, 3002, 4002, 1099, 2099, 3099, 4099, 5001, 999, -1, 9999 })
             SettingTab::menuInvocationCallback (result, &tab);
@@ -371,8 +371,8 @@ TEST (SettingTabMenuCallback, DismissedForeignAndCurrentChoicesDoNothing)
         EXPECT_TRUE (rig.host.nameCalls.empty());
         EXPECT_EQ (tab.scheme, 1001);
         EXPECT_EQ (tab.option2, 2002);
-        EXPECT_EQ (rig.processor().choicesOf (kind->exercise).*kind->schemeField, block[0]);
-        EXPECT_EQ (rig.processor().choicesOf (kind->exercise).*kind->option2Field, block[1]);
+        EXPECT_EQ (rig.model().choicesOf (kind->exercise).*kind->schemeField, block[0]);
+        EXPECT_EQ (rig.model().choicesOf (kind->exercise).*kind->option2Field, block[1]);
     }
 
     SettingTab::menuInvocationCallback (1002, nullptr); // a tab that is gone
@@ -412,7 +412,7 @@ TEST (SettingTabMenuCallback, AnotherOptionStoresTheBlockAndDrawsOneQuestion)
         SettingTab::menuInvocationCallback (c.result, &tab);
 
         EXPECT_EQ (tab.*c.field, c.result);
-        EXPECT_EQ (rig.processor().choicesOf (c.kind->exercise).*c.blockField, c.result);
+        EXPECT_EQ (rig.model().choicesOf (c.kind->exercise).*c.blockField, c.result);
         // The whole block is copied, and before the question is drawn.
         ASSERT_EQ (rig.host.nextCalls.size(), 1u);
         const auto& drawn = rig.host.nextCalls[0].forAnswerSet (c.kind->answerSet);
@@ -462,7 +462,7 @@ TEST (SettingTabMenuCallback, SchemeIdsSwitchTheScheme)
         SettingTab::menuInvocationCallback (c.to, rig.tab.get());
 
         EXPECT_EQ (rig.tab->scheme, c.to);
-        EXPECT_EQ (rig.processor().choicesOf (c.kind->exercise).*c.kind->schemeField, c.to);
+        EXPECT_EQ (rig.model().choicesOf (c.kind->exercise).*c.kind->schemeField, c.to);
         EXPECT_EQ (rig.host.nextCalls.size(), 1u);
         EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { c.kind->answerSet, c.count } }));
         EXPECT_EQ (rig.host.mainMessages, (std::vector<juce::String> { juce::String::fromUTF8 (c.message) }));
@@ -478,7 +478,7 @@ TEST (SettingTabSetScheme, TheCurrentSchemeDoesNothing)
         SCOPED_TRACE (kind->name);
         Rig rig (*kind);
         rig.toggle (1).setEnabled (false);
-        rig.processor().QuestionEnabled[5] = 0;
+        rig.model().QuestionEnabled[5] = 0;
 
         for (bool notify : { false, true })
             for (bool restoreOnly : { false, true })
@@ -488,7 +488,7 @@ TEST (SettingTabSetScheme, TheCurrentSchemeDoesNothing)
         EXPECT_TRUE (rig.host.nameCalls.empty());
         EXPECT_TRUE (rig.host.mainMessages.empty());
         EXPECT_FALSE (rig.toggle (1).isEnabled());
-        EXPECT_EQ (rig.processor().QuestionEnabled[5], 0);
+        EXPECT_EQ (rig.model().QuestionEnabled[5], 0);
     }
 }
 
@@ -498,8 +498,8 @@ TEST (SettingTabSetScheme, NotifyStoresTheBlockDrawsOneQuestionAndRelabels)
     rig.tab->option2 = 2003;
     rig.tab->setScheme (1003, true, false);
 
-    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::delayTime).scheme, 1003);
-    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::delayTime).option2, 2003);
+    EXPECT_EQ (rig.model().choicesOf (ExerciseSchema::delayTime).scheme, 1003);
+    EXPECT_EQ (rig.model().choicesOf (ExerciseSchema::delayTime).option2, 2003);
     ASSERT_EQ (rig.host.nextCalls.size(), 1u);
     EXPECT_EQ (rig.host.nextCalls[0].forExercise (ExerciseSchema::delayTime).scheme, 1003);
     EXPECT_EQ (rig.host.nextCalls[0].forExercise (ExerciseSchema::delayTime).option2, 2003);
@@ -514,7 +514,7 @@ TEST (SettingTabSetScheme, WithoutNotifyTheBlockStaysAndNoQuestionIsDrawn)
     Rig rig (kEQ);
     rig.tab->setScheme (1004, false, false);
 
-    EXPECT_EQ (rig.processor().choicesOf (ExerciseSchema::equaliserFrequency).scheme, 1001);
+    EXPECT_EQ (rig.model().choicesOf (ExerciseSchema::equaliserFrequency).scheme, 1001);
     EXPECT_TRUE (rig.host.nextCalls.empty());
     EXPECT_EQ (rig.host.nameCalls, (std::vector<std::pair<int, int>> { { AnswerSet::equaliser, 16 } }));
     EXPECT_EQ (visibleToggles (*rig.tab), 16);
@@ -525,7 +525,7 @@ TEST (SettingTabSetScheme, EveryAnswerInUseTakesPartAfterASchemeChange)
 {
     // The dynamics exercise, scheme A (five answers), with some toggles and answers off.
     Rig rig (kDynamics);
-    auto& p = rig.processor();
+    auto& p = rig.model();
     for (int i : { 1, 3, 4 })
     {
         rig.toggle (i).setToggleState (false, juce::sendNotification);
@@ -558,7 +558,7 @@ TEST (SettingTabSetScheme, EveryAnswerInUseTakesPartAfterASchemeChange)
 TEST (SettingTabSetScheme, RestoreOnlyRelabelsButLeavesEnablementAndTheQuizAlone)
 {
     Rig rig (kDynamics, 1003);
-    auto& p = rig.processor();
+    auto& p = rig.model();
     rig.toggle (0).setEnabled (false);
     rig.toggle (2).setToggleState (false, juce::dontSendNotification);
     p.QuestionEnabled[2] = 0;
@@ -588,7 +588,7 @@ TEST (SettingTabSetScheme, ChannelAndNoExerciseLeaveTheQuizAlone)
     {
         SCOPED_TRACE (exercise);
         Rig rig (kEQ, 1001, exercise);
-        auto& p = rig.processor();
+        auto& p = rig.model();
         p.QuestionEnabled[12] = 0;
         p.QuestionEnabled[3] = 0;
         rig.host.quizTab->componentList[3]->setEnabled (false);
@@ -610,7 +610,7 @@ TEST (SettingTabToggles, AToggleSwitchesItsAnswerInTheTabsExercise)
     {
         SCOPED_TRACE (kind->name);
         Rig rig (*kind);
-        auto& p = rig.processor();
+        auto& p = rig.model();
 
         rig.toggle (1).setToggleState (false, juce::sendNotification);
         EXPECT_EQ (p.QuestionEnabled[1], 0);
@@ -631,7 +631,7 @@ TEST (SettingTabToggles, ChannelAndNoExerciseLeaveTheQuizAlone)
         SCOPED_TRACE (exercise);
         Rig rig (kDelay, 1001, exercise);
         rig.toggle (4).setToggleState (false, juce::sendNotification);
-        EXPECT_EQ (rig.processor().QuestionEnabled[4], 1);
+        EXPECT_EQ (rig.model().QuestionEnabled[4], 1);
         EXPECT_TRUE (rig.host.answerEnabled (4));
     }
 }
@@ -641,7 +641,7 @@ TEST (SettingTabToggles, ClickingAToggleFlipsItAndItsAnswer)
     Rig rig (kBitDepth);
     click (&rig.toggle (6));
     EXPECT_FALSE (rig.toggle (6).getToggleState());
-    EXPECT_EQ (rig.processor().QuestionEnabled[6], 0);
+    EXPECT_EQ (rig.model().QuestionEnabled[6], 0);
     EXPECT_FALSE (rig.host.answerEnabled (6));
 }
 
@@ -655,7 +655,7 @@ std::string statesOf (SettingTab& tab)
     return s;
 }
 
-std::string questionEnabledOf (LirnAudioProcessor& p, int count)
+std::string questionEnabledOf (const QuizState& p, int count)
 {
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -699,11 +699,11 @@ TEST (SettingTabSelections, ButtonsActOnTheTogglesInUse)
 
         EXPECT_EQ (statesOf (*rig.tab), c.states);
         // Each change went through the toggle's own handler.
-        EXPECT_EQ (questionEnabledOf (rig.processor(), n), c.states);
+        EXPECT_EQ (questionEnabledOf (rig.model(), n), c.states);
 
         click (rig.selectButton (ButtonId::selectAll));
         EXPECT_EQ (statesOf (*rig.tab), std::string ((size_t) n, '1'));
-        EXPECT_EQ (questionEnabledOf (rig.processor(), n), std::string ((size_t) n, '1'));
+        EXPECT_EQ (questionEnabledOf (rig.model(), n), std::string ((size_t) n, '1'));
     }
 }
 
@@ -712,7 +712,7 @@ TEST (SettingTabSelections, NamedOperations)
     Rig rig (kDelay);
     rig.tab->selectChannelRange (3, 7);
     EXPECT_EQ (statesOf (*rig.tab), "0001111100");
-    EXPECT_EQ (questionEnabledOf (rig.processor(), 10), "0001111100");
+    EXPECT_EQ (questionEnabledOf (rig.model(), 10), "0001111100");
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (rig.host.answerEnabled (i), i >= 3 && i <= 7);
 
@@ -721,9 +721,9 @@ TEST (SettingTabSelections, NamedOperations)
     rig.tab->selectEvenChannels();
     EXPECT_EQ (statesOf (*rig.tab), "0101010101");
     rig.tab->setSelections (true);
-    EXPECT_EQ (questionEnabledOf (rig.processor(), 10), "1111111111");
+    EXPECT_EQ (questionEnabledOf (rig.model(), 10), "1111111111");
     rig.tab->setSelections (false);
-    EXPECT_EQ (questionEnabledOf (rig.processor(), 10), "0000000000");
+    EXPECT_EQ (questionEnabledOf (rig.model(), 10), "0000000000");
 }
 
 /** Counts the clicks each toggle reports to its listeners. */

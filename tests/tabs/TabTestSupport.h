@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/ProcessorTestSupport.h"
 #include "engine/link/LinkTestSupport.h"
+#include "engine/state/QuizState.h"
 #include "quiz/QuestionDraw.h"
 #include "tabs/QuizTab.h"
 #include "tabs/TabHost.h"
+#include "tabs/TabModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,35 +16,50 @@
 
 namespace lirntest
 {
-/** An editor stand-in over a real processor: it records what the tabs ask of it. */
+/** The processor as the tabs see it: its quiz state, with a processor's defaults (exercise 2,
+    no slaves). Link messages go nowhere.
+*/
+struct FakeTabModel : public TabModel
+    , public QuizState
+{
+    int getExercise() const override { return exercise; }
+    int getSlaveCount() const override { return slaveCount; }
+    bool isQuestionEnabled (int index) const override { return QuestionEnabled[index] > 0; }
+    void setQuestionEnabled (int index, bool on) override { QuestionEnabled[index] = on ? 1 : 0; }
+    void setChannelEnabled (int index, bool on) override { ChannelEnabled[index] = on ? 1 : 0; }
+    void sendLinkMessage (const LinkMessage&) override {}
+    void setAttempts (int count) override { Attempts = count; }
+    void setCorrectResponses (int count) override { CorrectResponses = count; }
+    lirn::ExerciseChoiceArray& getExerciseChoices() override { return exerciseChoices; }
+
+    int exercise = 2;
+    int slaveCount = 0;
+};
+
+/** An editor stand-in over a fake model: it records what the tabs ask of it. */
 struct FakeTabHost : public TabHost
 {
-    FakeTabHost()
-        : processor (std::make_unique<LirnAudioProcessor>())
-    {
-    }
-
     ~FakeTabHost() override
     {
         // The editor frees its tabs last-built first, the quiz tab first of all.
         quizTab.reset();
     }
 
-    LirnAudioProcessor& getProcessor() override { return *processor; }
+    TabModel& getModel() override { return linkedModel != nullptr ? *linkedModel : model; }
     QuizTab* getQuizTab() override { return quizTab.get(); }
     QuizSession& getSession() override { return session; }
 
     void handleNext() override
     {
         // The blocks as the question draw would read them.
-        nextCalls.push_back (lirn::ExerciseTabChoices::fromBlocks (*processor));
+        nextCalls.push_back (lirn::ExerciseTabChoices::fromChoices (getModel().getExerciseChoices()));
     }
 
     void updateQuizButtonNames (int answerSet, int count) override { nameCalls.emplace_back (answerSet, count); }
 
     juce::String getButtonName (int index) override
     {
-        const auto name = lirn::getButtonName (exercise(), lirn::ExerciseTabChoices::fromBlocks (*processor), index);
+        const auto name = lirn::getButtonName (getModel().getExercise(), lirn::ExerciseTabChoices::fromChoices (getModel().getExerciseChoices()), index);
         return juce::String::fromUTF8 (name.c_str());
     }
 
@@ -67,23 +83,8 @@ struct FakeTabHost : public TabHost
     }
 
     //==============================================================================
-    /** Writes the schema parameter as the exercise menu does (n / 9). */
-    void setExercise (int exercise)
-    {
-        auto* parameter = static_cast<juce::AudioProcessorParameter*> (processor->schema);
-        parameter->setValueNotifyingHost (static_cast<float> (exercise) / 9.0f);
-    }
-
-    int exercise() const
-    {
-        return juce::roundToInt (9.0f * static_cast<const juce::AudioProcessorParameter*> (processor->schema)->getValue());
-    }
-
-    void setSlaveCount (int count)
-    {
-        auto* parameter = static_cast<juce::AudioProcessorParameter*> (processor->numslaves);
-        parameter->setValueNotifyingHost (count == 0 ? 1.0f : static_cast<float> (count) / 9.0f);
-    }
+    void setExercise (int exercise) { model.exercise = exercise; }
+    void setSlaveCount (int count) { model.slaveCount = count; }
 
     QuizTab& buildQuizTab()
     {
@@ -120,8 +121,8 @@ struct FakeTabHost : public TabHost
         juce::String answerLine, responseLine, caption;
     };
 
-    ScopedPreferencesFolder prefs;
-    std::unique_ptr<LirnAudioProcessor> processor;
+    FakeTabModel model;
+    TabModel* linkedModel = nullptr; // when set, the tabs see this (a real processor) instead
     std::unique_ptr<QuizTab> quizTab;
     QuizSession session;
     juce::Label attemptsLabel, correctLabel, scoreLabel;

@@ -466,7 +466,7 @@ TEST (StateBlob, IdsFromAHostileStateAreCountedWithoutOverflow)
 
         PluginStateData s;
         ASSERT_TRUE (read (wrap (text), s));
-        const auto tabs = lirn::ExerciseTabChoices::fromBlocks (s.quiz);
+        const auto tabs = lirn::ExerciseTabChoices::fromChoices (s.quiz.exerciseChoices);
 
         for (int exercise = ExerciseSchema::whichChannel; exercise <= ExerciseSchema::bitDepth; ++exercise)
         {
