@@ -1,3 +1,4 @@
 # Shared codes and helpers: window-free.
 list (APPEND LIRN_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LeadingInteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Random.cpp)

@@ -1,5 +1,6 @@
 #include "editor/web/WebServices.h"
 
+#include "common/LeadingInteger.h"
 #include "editor/web/WebFaces.h"
 
 WebServices::WebServices (MyComponent& dialogPanel, const juce::String& address)
@@ -56,7 +57,7 @@ void WebServices::postResults (const juce::String& recordText,
                             show (WebFaces::results (reply));
 
                             if (onAnswered != nullptr)
-                                onAnswered (WebForms::resultsReplyAccepted (WebForms::readLeadingInteger (reply.toStdString()))); });
+                                onAnswered (WebForms::resultsReplyAccepted (readLeadingInteger (reply.toStdString()))); });
 }
 
 juce::URL WebServices::getContentPageUrl() const
