@@ -1,4 +1,4 @@
-#include "editor/web/WebFaces.h"
+#include "editor/dialog/WebFaces.h"
 
 #include "common/LeadingInteger.h"
 
