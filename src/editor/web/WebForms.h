@@ -13,9 +13,7 @@ namespace WebForms
 /** This build's own release, packed as major << 16 | minor << 8 | patch. */
 constexpr int kOwnPackedVersion = LirnVersion::packed;
 
-/** The release line the version check names: "win", the line whose numbers this build carries
-    (kOwnPackedVersion), so the reply compares like with like.
-*/
+// Names the release line whose numbers this build carries, so the reply compares like with like.
 constexpr const char* kPlatform = "win";
 
 /** The version check's request body. */
