@@ -12,7 +12,7 @@ lirn_install_packages "${LIRN_PACKAGES[@]}"
 jobs="$(nproc)"
 failed=()
 
-# Older sanitizer runtimes crash on kernels with high mmap randomisation; running with
+# Some sanitizer runtimes crash on kernels with high mmap randomisation; running with
 # ASLR off avoids that. Falls back to a plain run where personality() is not allowed.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2> /dev/null; then

@@ -1,4 +1,5 @@
 # Shared codes, the exercise table and helpers: window-free.
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Exercises.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LeadingInteger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Random.cpp)

@@ -379,8 +379,8 @@ static juce::Typeface::Ptr loadCollectionTypefaceFor (const juce::String& langua
 
 juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language)
 {
-    // A face is read once per process (some megabytes); every later window shares it. Windows
-    // are built on the message thread only.
+    // A face is read once per process (some megabytes); every later window shares it. Every
+    // window is built on the message thread.
     static std::map<juce::String, juce::Typeface::Ptr> loaded;
     if (const auto known = loaded.find (language); known != loaded.end())
         return known->second;

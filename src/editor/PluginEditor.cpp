@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "common/Version.h"
 #include "editor/Localisation.h"
 #include "editor/dialog/MyComponent.h"
 #include "editor/drawer/AudioFileChooser.h"
@@ -77,9 +78,9 @@ juce::String GetPluginTypeAsString (juce::AudioProcessor::WrapperType wrapper)
 
 juce::String LirnAudioProcessorEditor::getVersionText() const
 {
-    // Release 2.1.6, the number of the release line the version check asks for (WebForms::kPlatform,
-    // kOwnPackedVersion), followed by the wrapper the plug-in runs in.
-    return "2.1.6" + GetPluginTypeAsString (audioProcessor->wrapperType);
+    // The release the version check asks about (WebForms::kOwnPackedVersion), followed by the
+    // wrapper the plug-in runs in.
+    return juce::String (LirnVersion::text) + GetPluginTypeAsString (audioProcessor->wrapperType);
 }
 
 juce::String LirnAudioProcessorEditor::getDifficultyName (int difficulty) { return lirn::getDifficultyName (difficulty); }

@@ -2,8 +2,8 @@
 #include "engine/state/Presets.h"
 
 //==============================================================================
-// The exercise presets are offered only to hosts of the VST (version 2) program interface.
-// The exercise presets are offered only to hosts of the VST (version 2) program interface.
+// The exercise presets are offered only to hosts of the VST (version 2) program interface, a
+// wrapper this build does not make (common/DormantFeatures.h).
 int LirnAudioProcessor::getNumPrograms()
 {
     return wrapperType == wrapperType_VST ? kNumExercisePresets : 1;

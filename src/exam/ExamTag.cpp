@@ -71,7 +71,7 @@ ExamTagComparison compareExamTag (const ExamTagBlock& block, std::uint64_t fileS
     result.artistMatches = digestFieldMatches (readExamTagField (block, ExamTagLayout::artistOffset), examTitleDigestHex (title));
 
     // The album may go on after the size, but not with another digit: else a file cut to a
-    // tenth of its size, tag put back, would pass on the first digits of the original size.
+    // tenth of its size, tag put back, would pass on the first digits of the size it was tagged with.
     const auto size = std::to_string (fileSize);
     const auto album = readExamTagField (block, ExamTagLayout::albumOffset);
     result.albumMatches = album.compare (0, size.size(), size) == 0

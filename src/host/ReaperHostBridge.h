@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DormantFeatures.h"
 #include "host/ReaperHost.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ bool isReaperHostName (const std::string& name);
 
 /** The timer step that the editor's view runs (every 500 ms once attached): scan, copy into the
     processor's record, one preset request. Does nothing unless reaperScanEnabled is set, which
-    nothing in the plug-in does.
+    nothing in the plug-in does (common/DormantFeatures.h).
 */
 class ReaperScanStep
 {
@@ -70,7 +71,7 @@ public:
     */
     bool carryOutPresetRequest (ReaperHostInfo& info, const ReaperApiTable& table);
 
-    bool reaperScanEnabled = false;
+    bool reaperScanEnabled = LirnDormant::reaperProjectScan;
 
     /** The id of the last request carried out; none at first, so the first request acts
         whatever its id.

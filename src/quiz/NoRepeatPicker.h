@@ -43,13 +43,10 @@ struct NoRepeatPicker
     void accept() noexcept;
 
     /** Chooses among enabled items 0 .. n - 1 (flag i non-zero = enabled), after setting
-        range = n:
-        1. draw r;
-        2. no item enabled: r is taken as it is (not entered in the ring);
-        3. r enabled: entered in the ring and taken;
-        4. else exactly one item enabled: that item is taken (not entered in the ring);
-           else back to 1.
-        The loop of step 4 ends after 4096 rounds with the first enabled item at or after r, so
+        range = n. It draws r. With no item enabled, r is taken as it is (not entered in the
+        ring); an enabled r is entered in the ring and taken; else, with exactly one item
+        enabled, that item is taken (not entered in the ring); else it draws again.
+        The redrawing ends after 4096 rounds with the first enabled item at or after r, so
         that a broken generator cannot hang the message thread; with the C library generator it
         is never reached. flags must hold at least n entries.
     */

@@ -68,9 +68,4 @@ LinkMessage makeABModeMessage (int mode, int messageNumber) noexcept
 {
     return toEveryone (LinkMessageType::abMode, mode, messageNumber);
 }
-
-LinkMessage makeDebugLevelMessage (int level, int messageNumber) noexcept
-{
-    return toEveryone (LinkMessageType::debugLevel, level, messageNumber);
-}
 } // namespace lirn

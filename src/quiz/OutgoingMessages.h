@@ -27,7 +27,4 @@ LinkMessage makeChannelBypassMessage (int channel, bool switchedOff, int message
 
 /** A/B mode (type 4): fields 1 to 9 all 1, 11 the ABModeCode. */
 LinkMessage makeABModeMessage (int mode, int messageNumber) noexcept;
-
-/** Debug level (type 5): fields 1 to 9 all 1, 11 the DebugLevelCode. */
-LinkMessage makeDebugLevelMessage (int level, int messageNumber) noexcept;
 } // namespace lirn

@@ -65,12 +65,12 @@ TEST_F (ExamFileCheck, FilesTaggedByTheToolPass)
 TEST_F (ExamFileCheck, OneByteChangedInTheFirst1024Fails)
 {
     const auto path = taggedFile (4000);
-    const auto original = read (path);
+    const auto untouched = read (path);
 
     for (const std::size_t at : { 0u, 1u, 511u, 512u, 1023u })
     {
         SCOPED_TRACE (at);
-        auto changed = original;
+        auto changed = untouched;
         changed[at] ^= 0x01;
         overwrite (path, changed);
         expectVerdict (checkExamTagFile (path), true, false);
@@ -80,12 +80,12 @@ TEST_F (ExamFileCheck, OneByteChangedInTheFirst1024Fails)
 TEST_F (ExamFileCheck, AByteChangedAfterTheFirst1024OutsideTheTagPasses)
 {
     const auto path = taggedFile (4000);
-    const auto original = read (path);
+    const auto untouched = read (path);
 
     for (const std::size_t at : { 1024u, 2000u, 3999u })
     {
         SCOPED_TRACE (at);
-        auto changed = original;
+        auto changed = untouched;
         changed[at] ^= 0xff;
         overwrite (path, changed);
         expectVerdict (checkExamTagFile (path), true, true);
@@ -95,21 +95,21 @@ TEST_F (ExamFileCheck, AByteChangedAfterTheFirst1024OutsideTheTagPasses)
 TEST_F (ExamFileCheck, AddingOrRemovingBytesFails)
 {
     const auto path = taggedFile (4000);
-    const auto original = read (path);
-    const auto tagAt = original.end() - 128;
+    const auto untouched = read (path);
+    const auto tagAt = untouched.end() - 128;
 
-    auto appended = original;
+    auto appended = untouched;
     appended.push_back (0);
     overwrite (path, appended);
     expectVerdict (checkExamTagFile (path), false, false);
 
     // Before the tag, so the tag stays last: only the size gives it away.
-    auto inserted = original;
-    inserted.insert (inserted.begin() + (tagAt - original.begin()), 0x55);
+    auto inserted = untouched;
+    inserted.insert (inserted.begin() + (tagAt - untouched.begin()), 0x55);
     overwrite (path, inserted);
     expectVerdict (checkExamTagFile (path), true, false);
 
-    auto removed = original;
+    auto removed = untouched;
     removed.erase (removed.begin() + 2000);
     overwrite (path, removed);
     expectVerdict (checkExamTagFile (path), true, false);
@@ -174,18 +174,18 @@ TEST_F (ExamFileCheck, EmptyOrTooShortDigestFieldsFail)
     };
 
     const auto path = taggedFile (3000);
-    const auto original = read (path);
+    const auto untouched = read (path);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        overwrite (path, original);
+        overwrite (path, untouched);
         patchField (path, c.offset, field (path, c.offset).substr (0, c.keptDigits));
         expectVerdict (checkExamTagFile (path), true, c.valid);
     }
 
     // Both blanked: the album alone must not carry the tag.
-    overwrite (path, original);
+    overwrite (path, untouched);
     patchField (path, ExamTagLayout::commentOffset, "");
     patchField (path, ExamTagLayout::artistOffset, "");
     expectVerdict (checkExamTagFile (path), true, false);
@@ -194,7 +194,7 @@ TEST_F (ExamFileCheck, EmptyOrTooShortDigestFieldsFail)
 TEST_F (ExamFileCheck, DigestFieldsMustMatchExactly)
 {
     const auto path = taggedFile (3000);
-    const auto original = read (path);
+    const auto untouched = read (path);
     const auto comment = field (path, ExamTagLayout::commentOffset);
     const auto title = field (path, ExamTagLayout::titleOffset);
 
@@ -220,7 +220,7 @@ TEST_F (ExamFileCheck, DigestFieldsMustMatchExactly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        overwrite (path, original);
+        overwrite (path, untouched);
         patchField (path, c.offset, c.text);
         expectVerdict (checkExamTagFile (path), true, false);
     }
@@ -229,7 +229,7 @@ TEST_F (ExamFileCheck, DigestFieldsMustMatchExactly)
 TEST_F (ExamFileCheck, TheAlbumMustStartWithTheWholeSize)
 {
     const auto path = taggedFile (3000); // 3128 bytes with the tag
-    const auto original = read (path);
+    const auto untouched = read (path);
 
     const struct
     {
@@ -251,7 +251,7 @@ TEST_F (ExamFileCheck, TheAlbumMustStartWithTheWholeSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.album);
-        overwrite (path, original);
+        overwrite (path, untouched);
         patchField (path, ExamTagLayout::albumOffset, c.album);
         expectVerdict (checkExamTagFile (path), true, c.valid);
     }

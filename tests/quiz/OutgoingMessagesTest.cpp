@@ -93,10 +93,4 @@ TEST (OutgoingMessages, ToEveryInstance)
     ab[23] = 4.0f;
     ab[25] = 21.0f;
     expectFields (makeABModeMessage (ABModeCode::twoSeconds, 21), ab, "A/B two seconds");
-
-    auto debug = all;
-    debug[11] = 9001.0f;
-    debug[23] = 5.0f;
-    debug[25] = 22.0f;
-    expectFields (makeDebugLevelMessage (DebugLevelCode::firstOn, 22), debug, "debug level");
 }

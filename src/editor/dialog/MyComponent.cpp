@@ -1,6 +1,7 @@
 #include "editor/dialog/MyComponent.h"
 
 #include "editor/dialog/DialogFaces.h"
+#include "editor/dialog/WebFaces.h"
 #include "editor/web/WebForms.h"
 #include "editor/web/WebServiceAddress.h"
 
@@ -64,6 +65,10 @@ void MyComponent::setServiceAddress (const juce::String& serviceAddress)
     siteLink.setButtonText (WebServiceAddress::getHostName (serviceAddress));
     siteLink.setURL (WebServiceAddress::getSiteUrl (serviceAddress));
 }
+
+void MyComponent::versionAnswered (const juce::String& reply) { showFace (WebFaces::version (reply)); }
+void MyComponent::contentDownloaded (const ContentArchive::Outcome& outcome) { showFace (WebFaces::download (outcome)); }
+void MyComponent::resultsAnswered (const juce::String& reply) { showFace (WebFaces::results (reply)); }
 
 void MyComponent::layOutTitleAndAction()
 {

@@ -2,6 +2,7 @@
 
 #include "editor/dialog/DialogFace.h"
 #include "editor/dialog/DialogHost.h"
+#include "editor/web/WebServiceReports.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +16,7 @@
 */
 class MyComponent : public juce::Component
     , public juce::Button::Listener
+    , public WebServiceReports
     , private juce::TextEditor::Listener
 {
 public:
@@ -31,7 +33,12 @@ public:
     void showFace (const DialogFace& face);
 
     /** Points the site link at the service's home page, named by its host. */
-    void setServiceAddress (const juce::String& serviceAddress);
+    void setServiceAddress (const juce::String& serviceAddress) override;
+
+    /** The web exchanges' outcomes, each shown as its face (WebFaces). */
+    void versionAnswered (const juce::String& reply) override;
+    void contentDownloaded (const ContentArchive::Outcome& outcome) override;
+    void resultsAnswered (const juce::String& reply) override;
 
     //==============================================================================
     DialogHost* host;

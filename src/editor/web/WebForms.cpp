@@ -1,7 +1,5 @@
 #include "editor/web/WebForms.h"
 
-#include <climits>
-
 namespace WebForms
 {
 std::string versionRequestBody()
@@ -42,32 +40,6 @@ std::string resultsRequestBody (std::string_view base64Record, std::string_view 
     return "data=" + percentEncodeFormValue (base64Record)
            + "&email=" + percentEncodeFormValue (graderEmail)
            + "&cc=" + percentEncodeFormValue (studentEmail);
-}
-
-int readLeadingInteger (std::string_view text) noexcept
-{
-    std::size_t i = 0;
-
-    // atoi skips what isspace accepts in the C locale.
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    {
-        value = value * 10 + (text[i] - '0');
-        if (value > (long long) INT_MAX + 1)
-            value = (long long) INT_MAX + 1; // keeps growing digits from overflowing
-    }
-
-    if (negative)
-        return value > (long long) INT_MAX ? INT_MIN : -(int) value;
-
-    return value > INT_MAX ? INT_MAX : (int) value;
 }
 
 VersionVerdict judgeVersion (int newestPacked, int ownPacked) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Version.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,12 +10,10 @@
 */
 namespace WebForms
 {
-/** This build's own release, packed as major << 16 | minor << 8 | patch (2.1.6). */
-constexpr int kOwnPackedVersion = (2 << 16) | (1 << 8) | 6;
+/** This build's own release, packed as major << 16 | minor << 8 | patch. */
+constexpr int kOwnPackedVersion = LirnVersion::packed;
 
-/** The release line the version check names: "win", the line whose numbers this build carries
-    (kOwnPackedVersion), so the reply compares like with like.
-*/
+// Names the release line whose numbers this build carries, so the reply compares like with like.
 constexpr const char* kPlatform = "win";
 
 /** The version check's request body. */
@@ -26,11 +26,6 @@ std::string percentEncodeFormValue (std::string_view utf8);
 
 /** The results post's request body from the record's Base64 text and the two addresses. */
 std::string resultsRequestBody (std::string_view base64Record, std::string_view graderEmail, std::string_view studentEmail);
-
-/** Reads a reply's leading decimal integer the way atoi does (leading blanks, an optional sign,
-    then digits; anything else ends it), but saturates instead of overflowing. No digits give 0.
-*/
-int readLeadingInteger (std::string_view text) noexcept;
 
 /** What the version check tells the user. */
 enum class VersionVerdict

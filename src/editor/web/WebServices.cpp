@@ -1,8 +1,9 @@
 #include "editor/web/WebServices.h"
 
-#include "editor/web/WebFaces.h"
+#include "common/LeadingInteger.h"
+#include "editor/web/WebForms.h"
 
-WebServices::WebServices (MyComponent& dialogPanel, const juce::String& address)
+WebServices::WebServices (WebServiceReports& dialogPanel, const juce::String& address)
     : panel (&dialogPanel)
     , client (address)
 {
@@ -17,16 +18,12 @@ void WebServices::setAddress (const juce::String& address)
         panel->setServiceAddress (client.getAddress());
 }
 
-void WebServices::show (const DialogFace& face)
-{
-    if (panel != nullptr)
-        panel->showFace (face);
-}
-
 void WebServices::checkForUpdates()
 {
     client.requestNewestVersion ([this] (const juce::String& reply)
-                                 { show (WebFaces::version (reply)); });
+                                 {
+                                     if (panel != nullptr)
+                                         panel->versionAnswered (reply); });
 }
 
 void WebServices::downloadContent()
@@ -38,7 +35,9 @@ void WebServices::downloadContent()
     client.downloadArchive (downloadFolder, [this] (const ContentArchive::Outcome& outcome)
                             {
                                 downloading = false;
-                                show (WebFaces::download (outcome)); });
+
+                                if (panel != nullptr)
+                                    panel->contentDownloaded (outcome); });
 }
 
 void WebServices::postResults (const juce::String& recordText,
@@ -53,10 +52,12 @@ void WebServices::postResults (const juce::String& recordText,
     client.postResults (recordText, graderEmail, studentEmail, [this, onAnswered] (const juce::String& reply)
                         {
                             postingResults = false;
-                            show (WebFaces::results (reply));
+
+                            if (panel != nullptr)
+                                panel->resultsAnswered (reply);
 
                             if (onAnswered != nullptr)
-                                onAnswered (WebForms::resultsReplyAccepted (WebForms::readLeadingInteger (reply.toStdString()))); });
+                                onAnswered (WebForms::resultsReplyAccepted (readLeadingInteger (reply.toStdString()))); });
 }
 
 juce::URL WebServices::getContentPageUrl() const

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "editor/dialog/MyComponent.h"
 #include "editor/web/WebServiceClient.h"
+#include "editor/web/WebServiceReports.h"
 
 #include <functional>
 
-/** The editor's four exchanges with the maker's web service, reported on the dialog panel:
-    the version check, the content download, the results post and the content page.
+/** The editor's four exchanges with the maker's web service, reported to the dialog panel
+    (WebServiceReports): the version check, the content download, the results post and the
+    content page.
 
     Requests run in the background (WebServiceClient); their faces appear when the service has
     answered. Message thread only; the panel may go before this object does.
@@ -14,7 +15,7 @@
 class WebServices
 {
 public:
-    explicit WebServices (MyComponent& panel, const juce::String& address = WebServiceAddress::defaultAddress);
+    explicit WebServices (WebServiceReports& panel, const juce::String& address = WebServiceAddress::defaultAddress);
 
     /** The service's base address (the WebServiceAddress setting); also renames the site link. */
     void setAddress (const juce::String& address);
@@ -24,7 +25,7 @@ public:
     void setDownloadFolder (const juce::File& folder) { downloadFolder = folder; }
     const juce::File& getDownloadFolder() const noexcept { return downloadFolder; }
 
-    /** "Check for Updates...": asks for the newest release and shows its face. */
+    /** "Check for Updates...": asks for the newest release and reports the reply. */
     void checkForUpdates();
 
     /** The panel's "Download" action. A second click while a download runs is ignored; the
@@ -32,8 +33,8 @@ public:
     */
     void downloadContent();
 
-    /** Posts a finished results record to the grader, copying the student; shows the outcome's
-        face, then tells onAnswered whether the service took the record (a "Success" reply).
+    /** Posts a finished results record to the grader, copying the student; reports the reply,
+        then tells onAnswered whether the service took the record (a "Success" reply).
         One post at a time: a second one while one runs is ignored.
     */
     void postResults (const juce::String& recordText,
@@ -55,9 +56,7 @@ public:
     { return url.launchInDefaultBrowser(); };
 
 private:
-    void show (const DialogFace& face);
-
-    juce::Component::SafePointer<MyComponent> panel;
+    juce::WeakReference<WebServiceReports> panel;
     juce::File downloadFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
     bool downloading = false;
     bool postingResults = false;

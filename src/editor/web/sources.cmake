@@ -1,11 +1,11 @@
 # The web-service exchanges. The form bodies, reply reading and archive-entry rules need no
-# window and no JUCE; the client, the archive extraction and the faces do.
+# window and no JUCE; the client and the archive extraction do. The dialog panel shows what
+# they report (WebServiceReports).
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WebForms.cpp)
 
 list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ContentArchive.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WebFaces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServiceAddress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServiceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServices.cpp)

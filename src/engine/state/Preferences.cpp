@@ -1,9 +1,9 @@
 #include "engine/state/Preferences.h"
 
+#include "common/LeadingInteger.h"
 #include "engine/dsp/MirovaneFilter.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace LirnPreferences
 {
@@ -135,7 +135,7 @@ float readNumber (const juce::String& text)
 
 int readInteger (const juce::String& text)
 {
-    return std::atoi (text.toRawUTF8());
+    return readLeadingInteger (text.toStdString());
 }
 
 void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)

@@ -71,6 +71,6 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine);
 /** The leading decimal number of a text; 0 when there is none or it is not finite. */
 float readNumber (const juce::String& text);
 
-/** atoi of a text. */
+/** The text's leading integer, read as readLeadingInteger() does (atoi's rules, saturating). */
 int readInteger (const juce::String& text);
 } // namespace LirnPreferences

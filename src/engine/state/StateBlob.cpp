@@ -1,5 +1,6 @@
 #include "engine/state/StateBlob.h"
 
+#include "common/LeadingInteger.h"
 #include "engine/ABSwitching.h"
 #include "engine/ParameterTable.h"
 #include "engine/dsp/MirovaneFilter.h"
@@ -146,38 +147,11 @@ const ParameterAttribute parameterAttributes[] = {
       0.0f },
 };
 
-/** atoi: leading white space, a sign, digits; 0 when there are none. Saturates instead of
-    overflowing, since a damaged blob may hold any number of digits.
-*/
-int leadingInt (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    long long v = 0;
-    while (p.isDigit())
-    {
-        v = std::min<long long> (v * 10 + (*p - '0'), 1LL << 32);
-        ++p;
-    }
-
-    v = negative ? -v : v;
-    return (int) juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
-}
-
 std::optional<int> intAttribute (const juce::XmlElement& xml, const juce::String& name)
 {
     if (! xml.hasAttribute (name))
         return std::nullopt;
-    return leadingInt (xml.getStringAttribute (name));
+    return readLeadingInteger (xml.getStringAttribute (name).toStdString());
 }
 
 /** A number attribute; absent, or not a finite number, counts as missing. */

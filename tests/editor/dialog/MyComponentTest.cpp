@@ -2,7 +2,7 @@
 
 #include "editor/dialog/DialogFaces.h"
 #include "editor/dialog/MyComponent.h"
-#include "editor/web/WebFaces.h"
+#include "editor/dialog/WebFaces.h"
 #include "quiz/ResultTexts.h"
 
 #include <gtest/gtest.h>

@@ -34,7 +34,7 @@ TEST_F (WebArchive, ExtractsEveryEntryWithItsFolders)
 TEST_F (WebArchive, OverwritesFilesOfTheSameName)
 {
     desktop.folder.getChildFile ("LIRN").createDirectory();
-    desktop.folder.getChildFile ("LIRN/README.txt").replaceWithText ("an older text that is longer");
+    desktop.folder.getChildFile ("LIRN/README.txt").replaceWithText ("an earlier text that is longer");
     desktop.folder.getChildFile ("LIRN/mine.txt").replaceWithText ("the user's own");
 
     ASSERT_TRUE (writeZip (zipFile(), { { "LIRN/README.txt", "new" } }));
@@ -53,7 +53,7 @@ TEST_F (WebArchive, UnsafeEntriesRefuseTheWholeArchive)
         "LIRN\\..\\..\\x",
         "/tmp/lirn-absolute-entry",
         "\\absolute",
-        "C:\\Windows\\x",
+        "C:\\Temp\\x",
         "LIRN/..",
         "LIRN/\x01name",
     };

@@ -47,37 +47,6 @@ TEST (WebForms, ResultsBodyEncodesEveryValue)
     EXPECT_EQ (resultsRequestBody ("", "", ""), "data=&email=&cc=");
 }
 
-TEST (WebForms, LeadingIntegerReadsLikeAtoi)
-{
-    struct Case
-    {
-        std::string text;
-        int value;
-    };
-    const Case cases[] = {
-        { "131334", 131334 },
-        { "131337\n", 131337 },
-        { "  42abc", 42 },
-        { "\t\r\n7", 7 },
-        { "+5", 5 },
-        { "-1", -1 },
-        { "0", 0 },
-        { "", 0 },
-        { "garbage", 0 },
-        { "- 3", 0 },
-        { "abc123", 0 },
-        { "1.9", 1 },
-        { "99999999999999999999", INT_MAX },
-        { "-99999999999999999999", INT_MIN },
-        { "2147483647", INT_MAX },
-        { "-2147483648", INT_MIN },
-        { "2147483648", INT_MAX },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (readLeadingInteger (c.text), c.value) << "'" << c.text << "'";
-}
-
 TEST (WebForms, VersionVerdictAgainstTheOwnVersion)
 {
     struct Case

@@ -1,7 +1,7 @@
 #include "editor/web/WebTestSupport.h"
 
 #include "editor/dialog/MyComponent.h"
-#include "editor/web/WebFaces.h"
+#include "editor/dialog/WebFaces.h"
 #include "editor/web/WebServices.h"
 #include "quiz/Base64.h"
 #include "quiz/ResultTexts.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 using lirntest::ScopedPreferencesFolder;
@@ -158,6 +159,11 @@ TEST (Preferences, EditedTextsAreParsedByTheirKeyRules)
         { "defaultMediumDistortionDrive", "0.2,80,2,1", [] (const Table& t)
           {
               EXPECT_EQ (t.distortionDrive[2][1], 80.0f); EXPECT_EQ (t.distortionDrive[2][2], 1.0f); } },
+        // A number beyond the int range saturates.
+        { "defaultMediumDistortionDrive", "0.2,80,4294967297", [] (const Table& t)
+          { EXPECT_EQ (t.distortionDrive[2][2], static_cast<float> (INT_MAX)); } },
+        { "defaultEasyDistortionDrive", "0.4,128,-99999999999999999999", [] (const Table& t)
+          { EXPECT_EQ (t.distortionDrive[1][2], static_cast<float> (INT_MIN)); } },
         { "defaultMediumEQ", "1000.0,4.5", [] (const Table& t)
           {
               EXPECT_EQ (t.eq[2][0], 1000.0f); EXPECT_EQ (t.eq[2][1], 4.5f); EXPECT_EQ (t.eq[2][2], 4.5f); } },
@@ -200,6 +206,22 @@ TEST (Preferences, FileWithOnlyTheMarkerReadsDefaultsAndStaysAsItIs)
     }
 
     EXPECT_EQ (prefs.file().loadFileAsString(), before);
+}
+
+TEST (Preferences, MarkerBeyondTheIntRangeStillMarksAWrittenFile)
+{
+    for (const char* marker : { "4294967296", "-4294967296", "18446744073709551616" })
+    {
+        SCOPED_TRACE (marker);
+        ScopedPreferencesFolder prefs;
+        writeProperties (prefs.file(), { { "PrefsExist", marker }, { "defaultEasyGainDB", "-12" } });
+        const auto before = prefs.file().loadFileAsString();
+
+        LirnAudioProcessor p;
+        EXPECT_EQ (p.leftFilter->getDifficultyTable().gainDB[1], -12.0f);
+        EXPECT_EQ (p.leftFilter->getDifficultyTable().gainDB[3], -2.0f);
+        EXPECT_EQ (prefs.file().loadFileAsString(), before);
+    }
 }
 
 TEST (Preferences, MissingMarkerRewritesEveryKey)

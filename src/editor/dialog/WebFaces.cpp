@@ -1,4 +1,6 @@
-#include "editor/web/WebFaces.h"
+#include "editor/dialog/WebFaces.h"
+
+#include "common/LeadingInteger.h"
 
 namespace WebFaces
 {
@@ -16,7 +18,7 @@ DialogFace make (const char* title, const char* subtitle, const char* caption)
 
 DialogFace version (const juce::String& reply, int ownPackedVersion)
 {
-    const int newest = WebForms::readLeadingInteger (reply.toStdString());
+    const int newest = readLeadingInteger (reply.toStdString());
 
     switch (WebForms::judgeVersion (newest, ownPackedVersion))
     {
@@ -44,7 +46,7 @@ DialogFace version (const juce::String& reply, int ownPackedVersion)
 
 DialogFace results (const juce::String& reply)
 {
-    switch (WebForms::judgeResultsReply (WebForms::readLeadingInteger (reply.toStdString())))
+    switch (WebForms::judgeResultsReply (readLeadingInteger (reply.toStdString())))
     {
         case WebForms::ResultsVerdict::delivered:
             return make ("Success !", "The email was delivered.", "Scooby dooby doo!");
