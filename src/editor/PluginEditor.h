@@ -18,6 +18,7 @@
 class LirnAudioProcessor;
 class MyComponent;
 class drawerComponent;
+class ButtonImageSet;
 class AudioFileChooser;
 class WebServices;
 class EffectsTab;
@@ -169,6 +170,9 @@ public:
 
     // Outlives every child that draws with it.
     LirnLookAndFeel lookAndFeel;
+
+    // The button images, decoded once for all open windows; freed with the last window.
+    juce::SharedResourcePointer<ButtonImageSet> buttonImages;
 
     std::unique_ptr<MyComponent> dialogPanel;
     std::unique_ptr<drawerComponent> playerDrawer;
