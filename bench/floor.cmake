@@ -6,7 +6,7 @@ juce_add_gui_app (LirnFloorWindow PRODUCT_NAME "LirnFloorWindow")
 target_sources (LirnFloorWindow PRIVATE "${CMAKE_CURRENT_LIST_DIR}/FloorWindow.cpp")
 target_compile_definitions (LirnFloorWindow PRIVATE JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0)
 target_link_libraries (LirnFloorWindow PRIVATE juce::juce_gui_basics juce::juce_recommended_config_flags)
-target_compile_options (LirnFloorWindow PRIVATE ${LIRN_WARNINGS})
+set_source_files_properties ("${CMAKE_CURRENT_LIST_DIR}/FloorWindow.cpp" PROPERTIES COMPILE_OPTIONS "${LIRN_WARNINGS}")
 
 add_executable (lirn_instance_cost "${CMAKE_CURRENT_LIST_DIR}/InstanceCost.cpp")
 lirn_compile_like_plugin (lirn_instance_cost)
