@@ -207,5 +207,3 @@ const char* coreNames[] = { "none", "midSum", "sides", "leftHeavy", "rightHeavy"
     return true;
 }();
 } // namespace
-
-BENCHMARK_MAIN();

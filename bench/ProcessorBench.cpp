@@ -3,7 +3,6 @@
 // the input into the block first, so the floor is what the copy alone costs.
 
 #include "engine/PluginProcessor.h"
-#include "engine/state/Preferences.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +13,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 64;
-
-/** The message manager the processor expects, and a throw-away preferences folder. */
-struct Environment
-{
-    Environment()
-    {
-        folder.createDirectory();
-        LirnPreferences::setFolderOverride (folder);
-    }
-
-    ~Environment() { folder.deleteRecursively(); }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::File folder { juce::File::createTempFile ("lirn-bench-prefs") };
-};
-
-Environment& environment()
-{
-    static Environment e;
-    return e;
-}
 
 struct Input
 {
@@ -80,7 +58,7 @@ enum Scenario
 
 void processor (benchmark::State& state)
 {
-    environment();
+    // main() holds the message manager and the preferences folder the processor expects.
     const auto scenario = static_cast<int> (state.range (0));
 
     LirnAudioProcessor p;

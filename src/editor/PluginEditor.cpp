@@ -313,22 +313,26 @@ void LirnAudioProcessorEditor::setUpImageButtons()
     using C = juce::Colour;
     const C none = juce::Colours::transparentBlack;
 
-    setFaces (abPhaseButton, loadButtonImage ("abphase.png"), C (0xCC008000), C (0xCC008000), C (0x1A000000));
+    // Each image is kept at the side its button draws it in: the button less its edge indents.
+    const auto image = [this] (const char* fileName, int drawnEdge)
+    { return buttonImages->get (fileName, drawnEdge); };
+
+    setFaces (abPhaseButton, image ("abphase.png", 14), C (0xCC008000), C (0xCC008000), C (0x1A000000));
     abPhaseButton.setBounds (176, 26, 20, 20);
     addAndMakeVisible (abPhaseButton);
 
-    setFaces (resetButton, loadButtonImage ("reset.png"), C (0x70FFFF00), C (0x70FFFF00), C (0xBFFFFFFF));
+    setFaces (resetButton, image ("reset.png", 30), C (0x70FFFF00), C (0x70FFFF00), C (0xBFFFFFFF));
     resetButton.setBounds (378, 523, 36, 36);
     resetButton.addListener (this);
     addAndMakeVisible (resetButton);
 
-    setFaces (pankButton, loadButtonImage ("pank.png"), none, C (0x33FFC0CB), C (0xB2FFC0CB));
+    setFaces (pankButton, image ("pank.png", 20), none, C (0x33FFC0CB), C (0xB2FFC0CB));
     pankButton.setBounds (388, 467, 32, 32);
     pankButton.setEdgeIndent (6);
     pankButton.addListener (this);
     addChildComponent (pankButton);
 
-    setFaces (showDrawerButton, loadButtonImage ("show.png"), none, C (0x33FFC0CB), C (0xB2FFC0CB));
+    setFaces (showDrawerButton, image ("show.png", 26), none, C (0x33FFC0CB), C (0xB2FFC0CB));
     showDrawerButton.addListener (this);
     addChildComponent (showDrawerButton);
 }

@@ -19,6 +19,7 @@
 class LirnAudioProcessor;
 class MyComponent;
 class drawerComponent;
+class ButtonImageSet;
 class AudioFileChooser;
 class WebServices;
 class EffectsTab;
@@ -72,6 +73,9 @@ class LirnAudioProcessorEditor : public juce::AudioProcessorEditor
 {
     // Outlives every child that draws with it.
     LirnLookAndFeel lookAndFeel;
+
+    // The button images, decoded once for all open windows; freed with the last window.
+    juce::SharedResourcePointer<ButtonImageSet> buttonImages;
 
 public:
     LirnAudioProcessorEditor (LirnAudioProcessor& processor, int editorNumber);

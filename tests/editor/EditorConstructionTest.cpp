@@ -1,3 +1,4 @@
+#include "common/ScopedProcessLocale.h"
 #include "editor/EditorTestSupport.h"
 
 #include "editor/dialog/MyComponent.h"
@@ -60,20 +61,6 @@ const char* firstInstalledLocale (std::initializer_list<const char*> names)
     return nullptr;
 }
 
-/** Puts back the process's locale when it goes. */
-struct ScopedProcessLocale
-{
-    explicit ScopedProcessLocale (const char* name)
-        : previous (std::setlocale (LC_ALL, nullptr))
-    {
-        ok = std::setlocale (LC_ALL, name) != nullptr;
-    }
-
-    ~ScopedProcessLocale() { std::setlocale (LC_ALL, previous.c_str()); }
-
-    const std::string previous;
-    bool ok = false;
-};
 } // namespace
 
 TEST (EditorConstruction, MasterWindowHasEveryControlAndTheStandardLayout)
@@ -428,7 +415,7 @@ TEST (EditorTranslations, AskingForTheLanguageLeavesTheProcessLocaleAlone)
     ScopedLanguage systemsLanguage ("");
 
     // The host runs in a locale of its own choice, here the plain "C" one.
-    ScopedProcessLocale hostLocale ("C");
+    ScopedProcessLocale hostLocale ({ "C" });
     ASSERT_TRUE (hostLocale.ok);
 
     {
@@ -453,7 +440,7 @@ TEST (EditorConstruction, StartTimeIsWrittenAsAsctimeWhateverTheProcessLocale)
     if (hostLocaleName == nullptr)
         GTEST_SKIP() << "no German or French locale is installed";
 
-    ScopedProcessLocale hostLocale (hostLocaleName);
+    ScopedProcessLocale hostLocale ({ hostLocaleName });
     ASSERT_TRUE (hostLocale.ok);
 
     EditorFixture f (9, 0, 2);
@@ -589,4 +576,26 @@ TEST (EditorTranslations, AFaceOfAFontCollectionBecomesAStandaloneFont)
     EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data(), ttc.size() - 1, 1).isEmpty());
     EXPECT_TRUE (Localisation::extractCollectionFace (ttc.data() + 4, ttc.size() - 4, 0).isEmpty());
     EXPECT_TRUE (Localisation::extractCollectionFace (nullptr, 0, 0).isEmpty());
+}
+
+// Two open windows draw their image buttons from the same decoded pixels, each no more than
+// twice the size of its button (room for a display scaled to 200 %).
+TEST (EditorConstruction, WindowsShareTheirButtonImagesAtTheSizeTheyAreDrawn)
+{
+    EditorFixture first (9, 0, 2), second (3, 0, 2);
+
+    for (auto button : { &LirnAudioProcessorEditor::abPhaseButton, &LirnAudioProcessorEditor::resetButton, &LirnAudioProcessorEditor::pankButton, &LirnAudioProcessorEditor::showDrawerButton })
+    {
+        auto& a = (*first.editor).*button;
+        auto& b = (*second.editor).*button;
+        SCOPED_TRACE (a.getName());
+        auto* faceA = dynamic_cast<juce::DrawableImage*> (a.getNormalImage());
+        auto* faceB = dynamic_cast<juce::DrawableImage*> (b.getNormalImage());
+        ASSERT_NE (faceA, nullptr);
+        ASSERT_NE (faceB, nullptr);
+        ASSERT_TRUE (faceA->getImage().isValid());
+        EXPECT_EQ (faceA->getImage().getPixelData(), faceB->getImage().getPixelData());
+        EXPECT_LE (faceA->getImage().getWidth(), 2 * a.getWidth());
+        EXPECT_LE (faceA->getImage().getHeight(), 2 * a.getHeight());
+    }
 }

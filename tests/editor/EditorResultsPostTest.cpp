@@ -82,20 +82,32 @@ struct PostingWindow
     EditorFixture f;
 };
 
-/** The nine fields of a stored record. */
-juce::StringArray fieldsOf (const StandInService::StoredRecord& record)
+/** Posts to a stand-in service that is up, and reads back what it stored. */
+class EditorResultsPost : public ::testing::Test
 {
-    return juce::StringArray::fromTokens (juce::String::fromUTF8 (record.record.c_str()), "|", "");
-}
+protected:
+    void SetUp() override { ASSERT_TRUE (service.isUp()); }
+
+    /** The fields of every stored record: there must be `count` records, of nine fields each. */
+    void readStoredFields (std::vector<juce::StringArray>& fields, size_t count)
+    {
+        const auto records = service.readRecords();
+        ASSERT_EQ (records.size(), count);
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            fields.push_back (juce::StringArray::fromTokens (juce::String::fromUTF8 (records[i].record.c_str()), "|", ""));
+            ASSERT_EQ (fields.back().size(), 9) << i;
+        }
+    }
+
+    StandInService service;
+};
 } // namespace
 
 // The record lists as many answers as the exercise's scheme has, whatever the window showed:
 // the scheme comes from the processor's block.
-TEST (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
+TEST_F (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
 {
-    StandInService service;
-    ASSERT_TRUE (service.isUp());
-
     const struct
     {
         int exercise;
@@ -122,24 +134,17 @@ TEST (EditorResultsPost, CoreAndRatioListTheirSchemesAnswers)
         }
     }
 
-    const auto records = service.readRecords();
-    ASSERT_EQ (records.size(), expected.size());
+    std::vector<juce::StringArray> records;
+    ASSERT_NO_FATAL_FAILURE (readStoredFields (records, expected.size()));
     for (size_t i = 0; i < records.size(); ++i)
-    {
-        const auto fields = fieldsOf (records[i]);
-        ASSERT_EQ (fields.size(), 9) << i;
-        EXPECT_EQ (fields[6], expected[i]) << i;
-    }
+        EXPECT_EQ (records[i][6], expected[i]) << i;
 }
 
 // Before it lists the answers the post restores the exercise's tab from the processor: an option
 // that differs is taken over and, for the tabs that describe their options, the message is
 // written again; the record keeps the message that was shown.
-TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
+TEST_F (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
 {
-    StandInService service;
-    ASSERT_TRUE (service.isUp());
-
     const struct
     {
         int exercise;
@@ -180,14 +185,10 @@ TEST (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
     }
 
     // Every record keeps the message that was shown when the student posted.
-    const auto records = service.readRecords();
-    ASSERT_EQ (records.size(), std::size (cases));
-    for (const auto& record : records)
-    {
-        const auto fields = fieldsOf (record);
-        ASSERT_EQ (fields.size(), 9);
+    std::vector<juce::StringArray> records;
+    ASSERT_NO_FATAL_FAILURE (readStoredFields (records, std::size (cases)));
+    for (const auto& fields : records)
         EXPECT_EQ (fields[2], shown);
-    }
 }
 
 /** Counts the pop-up menu windows made while it is the default look: a menu that the window

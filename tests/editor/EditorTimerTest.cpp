@@ -1,3 +1,4 @@
+#include "common/ScopedProcessLocale.h"
 #include "editor/EditorTestSupport.h"
 
 #include "engine/state/Presets.h"
@@ -223,12 +224,8 @@ TEST (EditorTimer, APresetSelectsItsAnswers)
 TEST (EditorTimer, TheDebugLineKeepsItsDecimalPointWhateverTheHostsLocale)
 {
     // A host that has set a locale with a decimal comma for its whole process.
-    const std::string previous = std::setlocale (LC_ALL, nullptr);
-    const char* chosen = nullptr;
-    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
-        if ((chosen = std::setlocale (LC_ALL, name)) != nullptr)
-            break;
-    if (chosen == nullptr)
+    ScopedProcessLocale commaLocale (decimalCommaLocales);
+    if (! commaLocale.ok)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
 
     juce::String text;
@@ -241,7 +238,7 @@ TEST (EditorTimer, TheDebugLineKeepsItsDecimalPointWhateverTheHostsLocale)
         f.tick();
         text = f->versionLabel.getText();
     }
-    std::setlocale (LC_ALL, previous.c_str());
+    commaLocale.restore();
 
     EXPECT_TRUE (text.startsWith ("ON: 3 2 | 1 -6.50, 2 1234.25, 0 0.00, 0 0.00 | 2 | 1")) << text;
 }

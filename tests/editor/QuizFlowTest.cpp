@@ -1,9 +1,8 @@
-#include "editor/EditorTestSupport.h"
+#include "editor/LoopbackQuizFixture.h"
 
 #include "editor/dialog/MyComponent.h"
 #include "tabs/ChannelTab.h"
 #include "tabs/EffectsTab.h"
-#include "tabs/QuizTab.h"
 
 using namespace lirntest;
 
@@ -19,66 +18,10 @@ void click (juce::Button* button)
                30);
 }
 
-/** A master editor with slaves on channels 1 to n, all whole processors over the real link. */
-class QuizOverLoopback : public ::testing::Test
+/** The quiz over the link, with the right answer of the question in play at hand. */
+class QuizOverLoopback : public LoopbackQuizFixture
 {
 protected:
-    void start (int slaveCount, int exercise)
-    {
-        master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
-        ASSERT_EQ ((*master)->getLinkPort(), LinkSettings::get().basePort);
-
-        for (int channel = 1; channel <= slaveCount; ++channel)
-        {
-            slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
-            setHostParameter (**slaves.back(), LirnParameter::channelid, channel / 9.0f);
-            setHostParameter (**slaves.back(), LirnParameter::difficulty, 2.0f / 9.0f);
-        }
-
-        auto& m = **master;
-        setHostParameter (m, LirnParameter::channelid, 1.0f);
-        setHostParameter (m, LirnParameter::numslaves, slaveCount == 0 ? 1.0f : slaveCount / 9.0f);
-        setHostParameter (m, LirnParameter::schema, exercise / 9.0f);
-        m.isMaster = true; // as a restored state naming channel 9 makes it
-
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return m.isLinkConnected (0) && (slaveCount == 0 || m.isLinkConnected (slaveCount)); }));
-
-        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
-        ASSERT_NE (editor, nullptr);
-        editor->setVisible (true);
-        EditorAccess::stopTicks (*editor); // the test runs the ticks itself, so it can count them
-        EditorAccess::tick (*editor);      // the first tick applies the exercise and draws a question
-        settle();
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-        {
-            (*master)->editorBeingDeleted (editor.get());
-            editor.reset();
-        }
-    }
-
-    /** Waits until every instance has taken the master's last message. */
-    void settle()
-    {
-        const float number = (float) editor->messageCounter;
-        ASSERT_TRUE (pumpUntil ([&]
-                                {
-                                    if ((*master)->lastMessageNumber != number)
-                                        return false;
-                                    for (auto& s : slaves)
-                                        if ((*s)->lastMessageNumber != number)
-                                            return false;
-                                    return true; }));
-    }
-
-    QuizTab& quiz() { return *editor->quizTab; }
-    juce::TextButton* answer (int index) { return quiz().getAnswerButton (index); }
-    LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
-
     /** The index of the right answer of the question in play. */
     int rightAnswer()
     {
@@ -89,10 +32,6 @@ protected:
             return editor->currentEffect;
         return editor->currentAnswer;
     }
-
-    std::unique_ptr<PreparedProcessor> master;
-    std::vector<std::unique_ptr<PreparedProcessor>> slaves;
-    std::unique_ptr<LirnAudioProcessorEditor> editor;
 };
 } // namespace
 

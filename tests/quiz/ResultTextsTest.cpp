@@ -1,5 +1,7 @@
 #include "quiz/ResultTexts.h"
 
+#include "common/ScopedProcessLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -74,17 +76,13 @@ TEST (ResultTexts, ScoreLabels)
 
 TEST (ResultTexts, ScoresKeepTheirDecimalPointWhateverTheProcessLocale)
 {
-    const std::string previous = std::setlocale (LC_ALL, nullptr);
-    const char* chosen = nullptr;
-    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
-        if ((chosen = std::setlocale (LC_ALL, name)) != nullptr)
-            break;
-    if (chosen == nullptr)
+    lirntest::ScopedProcessLocale commaLocale (lirntest::decimalCommaLocales);
+    if (! commaLocale.ok)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
 
     const auto label = getScoreText (2, 3);
     const auto record = getRecordScoreText (2, 3);
-    std::setlocale (LC_ALL, previous.c_str());
+    commaLocale.restore();
     EXPECT_EQ (label, "66.67 %");
     EXPECT_EQ (record, "66.6667 %");
 }

@@ -20,9 +20,13 @@ bool isId (const char (&id)[4], const char* name)
     return std::memcmp (id, name, 4) == 0;
 }
 
-std::optional<PcmLayout> probeWav (juce::InputStream& input, juce::int64 total)
+/** Walks the chunks of a RIFF (WAV) or IFF (AIFF) file from byte 12 on, each chunk's size read
+    in the file's byte order, until the end of the file or until `visit` returns false. visit is
+    given the chunk's id and where the chunk starts, with the stream just past the chunk's size.
+*/
+template <typename Visit>
+void walkChunks (juce::InputStream& input, juce::int64 total, bool bigEndian, Visit&& visit)
 {
-    PcmLayout layout;
     juce::int64 position = 12;
 
     while (position + 8 <= total && input.setPosition (position))
@@ -32,21 +36,32 @@ std::optional<PcmLayout> probeWav (juce::InputStream& input, juce::int64 total)
         if (! readId (input, id))
             break;
 
-        const auto size = static_cast<juce::uint32> (input.readInt());
+        const auto size = static_cast<juce::uint32> (bigEndian ? input.readIntBigEndian() : input.readInt());
 
-        if (isId (id, "fmt "))
-        {
-            input.skipNextBytes (2);
-            layout.channels = static_cast<juce::uint16> (input.readShort());
-        }
-        else if (isId (id, "data"))
-        {
-            layout.dataStart = position + 8;
+        if (! visit (id, position))
             break;
-        }
 
         position += 8 + static_cast<juce::int64> (size) + (size & 1);
     }
+}
+
+std::optional<PcmLayout> probeWav (juce::InputStream& input, juce::int64 total)
+{
+    PcmLayout layout;
+
+    walkChunks (input, total, false, [&] (const char (&id)[4], juce::int64 chunkStart)
+                {
+                    if (isId (id, "fmt "))
+                    {
+                        input.skipNextBytes (2);
+                        layout.channels = static_cast<juce::uint16> (input.readShort());
+                    }
+                    else if (isId (id, "data"))
+                    {
+                        layout.dataStart = chunkStart + 8;
+                        return false;
+                    }
+                    return true; });
 
     return layout;
 }
@@ -54,30 +69,20 @@ std::optional<PcmLayout> probeWav (juce::InputStream& input, juce::int64 total)
 std::optional<PcmLayout> probeAiff (juce::InputStream& input, juce::int64 total)
 {
     PcmLayout layout;
-    juce::int64 position = 12;
 
-    while (position + 8 <= total && input.setPosition (position))
-    {
-        char id[4];
-
-        if (! readId (input, id))
-            break;
-
-        const auto size = static_cast<juce::uint32> (input.readIntBigEndian());
-
-        if (isId (id, "COMM"))
-        {
-            layout.channels = static_cast<juce::uint16> (input.readShortBigEndian());
-        }
-        else if (isId (id, "SSND"))
-        {
-            const auto offset = static_cast<juce::uint32> (input.readIntBigEndian());
-            layout.dataStart = position + 16 + static_cast<juce::int64> (offset);
-            break;
-        }
-
-        position += 8 + static_cast<juce::int64> (size) + (size & 1);
-    }
+    walkChunks (input, total, true, [&] (const char (&id)[4], juce::int64 chunkStart)
+                {
+                    if (isId (id, "COMM"))
+                    {
+                        layout.channels = static_cast<juce::uint16> (input.readShortBigEndian());
+                    }
+                    else if (isId (id, "SSND"))
+                    {
+                        const auto offset = static_cast<juce::uint32> (input.readIntBigEndian());
+                        layout.dataStart = chunkStart + 16 + static_cast<juce::int64> (offset);
+                        return false;
+                    }
+                    return true; });
 
     return layout;
 }

@@ -9,9 +9,10 @@ drawerComponent::drawerComponent (PlayerDrawerHost& owner)
     openFileButton.setButtonText (TRANS ("Open an Audio File..."));
     openFileButton.addListener (this);
 
-    setButtonImages (playButton, loadButtonImage ("play.png"));
-    setButtonImages (stopButton, loadButtonImage ("stop.png"));
-    setButtonImages (hideButton, loadButtonImage ("hide.png"));
+    // The buttons draw their images in a square as high as the button less its edge indents.
+    const std::pair<juce::DrawableButton*, const char*> faces[] { { &playButton, "play.png" }, { &stopButton, "stop.png" }, { &hideButton, "hide.png" } };
+    for (const auto& [button, fileName] : faces)
+        setButtonImages (*button, buttonImages->get (fileName, imageEdge));
 
     for (auto* button : { &playButton, &stopButton, &hideButton })
         button->addListener (this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/drawer/ButtonImages.h"
 #include "editor/drawer/PlayerDrawerHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,6 +35,9 @@ public:
 
     static constexpr int fadeMilliseconds = 500;
 
+    /** Side of the square the play, stop and hide buttons draw their images in. */
+    static constexpr int imageEdge = 42;
+
     juce::TextButton openFileButton;
     juce::DrawableButton playButton { "Play", juce::DrawableButton::ImageFitted };
     juce::DrawableButton stopButton { "Stop", juce::DrawableButton::ImageFitted };
@@ -43,6 +47,9 @@ public:
 
 private:
     void layoutChildren();
+
+    // Shared with every other open window.
+    SharedButtonImages buttonImages;
 
     // Empty once the editor has gone.
     juce::WeakReference<PlayerDrawerHost> editor;

@@ -251,3 +251,81 @@ TEST (DrawerComponent, ShowDuringAHideEndsVisibleAndOpaque)
     EXPECT_EQ (drawer.getAlpha(), 1.0f);
     EXPECT_EQ (window.window.getNumChildComponents(), 1);
 }
+
+namespace
+{
+juce::Image faceOf (juce::DrawableButton& button)
+{
+    auto* face = dynamic_cast<juce::DrawableImage*> (button.getNormalImage());
+    return face != nullptr ? face->getImage() : juce::Image();
+}
+} // namespace
+
+// Two open drawers draw from the same decoded pixels, kept at the size the buttons draw them
+// (twice over, for scaled displays), and the pixels go with the last drawer to close.
+TEST (DrawerComponent, DrawersShareTheirButtonImagesAndTheLastToCloseFreesThem)
+{
+    lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
+    auto first = std::make_unique<lirntest::DrawerHost> (*processor);
+    auto second = std::make_unique<lirntest::DrawerHost> (*processor);
+
+    juce::Image kept;
+    for (auto button : { &drawerComponent::playButton, &drawerComponent::stopButton, &drawerComponent::hideButton })
+    {
+        const auto a = faceOf (first->drawer.get()->*button);
+        const auto b = faceOf (second->drawer.get()->*button);
+        ASSERT_TRUE (a.isValid());
+        EXPECT_EQ (a.getPixelData(), b.getPixelData());
+        EXPECT_LE (a.getWidth(), ButtonImageSet::pixelsPerPoint * drawerComponent::imageEdge);
+        EXPECT_LE (a.getHeight(), ButtonImageSet::pixelsPerPoint * drawerComponent::imageEdge);
+        EXPECT_GE (a.getWidth(), drawerComponent::imageEdge);
+        kept = a;
+    }
+
+    first.reset();
+    EXPECT_GT (kept.getPixelData()->getReferenceCount(), 1);
+    second.reset();
+    EXPECT_EQ (kept.getPixelData()->getReferenceCount(), 1);
+}
+
+TEST (ButtonImages, ReduceToFitShrinksLargeImagesAndKeepsSmallOnes)
+{
+    struct Case
+    {
+        int width, height, maxEdge, expectedWidth, expectedHeight;
+    };
+
+    const Case cases[] {
+        { 512, 512, 28, 28, 28 }, // several halvings, then a last step
+        { 300, 300, 84, 84, 84 },
+        { 300, 150, 40, 40, 20 }, // the aspect ratio stays
+        { 150, 300, 40, 20, 40 },
+        { 46, 46, 60, 46, 46 }, // already small enough
+        { 46, 46, 46, 46, 46 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " into " + juce::String (c.maxEdge));
+        juce::Image source (juce::Image::ARGB, c.width, c.height, true);
+        source.clear (source.getBounds(), juce::Colours::red);
+
+        const auto reduced = reduceToFit (source, c.maxEdge);
+        EXPECT_EQ (reduced.getWidth(), c.expectedWidth);
+        EXPECT_EQ (reduced.getHeight(), c.expectedHeight);
+        // A plain colour stays that colour in the middle, whatever the steps.
+        EXPECT_EQ (reduced.getPixelAt (reduced.getWidth() / 2, reduced.getHeight() / 2), juce::Colours::red);
+    }
+
+    EXPECT_FALSE (reduceToFit ({}, 28).isValid());
+}
+
+TEST (ButtonImages, AnImageIsDecodedOncePerSizeAndUnknownNamesStayEmpty)
+{
+    SharedButtonImages images;
+    const auto a = images->get ("abphase.png", 14);
+    EXPECT_EQ (a.getWidth(), 28);
+    EXPECT_EQ (a.getPixelData(), images->get ("abphase.png", 14).getPixelData());
+    EXPECT_NE (a.getPixelData(), images->get ("abphase.png", 20).getPixelData());
+    EXPECT_FALSE (images->get ("no-such-image.png", 14).isValid());
+}

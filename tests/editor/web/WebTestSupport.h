@@ -112,65 +112,40 @@ private:
     juce::String address;
 };
 
-/** A minimal HTTP server on a free loopback port that records every request and gives each the
-    same reply; or, when silent, takes the request and never answers.
+/** A server thread on a free loopback port that hands each connection to serve(). A derived
+    server calls startServing() at the end of its constructor and stopServing() at the start of
+    its destructor, so the thread never sees a half-made or half-gone server.
 */
-class TinyHttpServer : private juce::Thread
+class LoopbackServer : private juce::Thread
 {
 public:
-    explicit TinyHttpServer (std::string replyBody, int status = 200, bool silent = false)
-        : juce::Thread ("TinyHttpServer")
-        , body (std::move (replyBody))
-        , statusCode (status)
-        , isSilent (silent)
+    juce::String getAddress() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
+
+protected:
+    explicit LoopbackServer (const juce::String& threadName)
+        : juce::Thread (threadName)
+    {
+    }
+
+    void startServing()
     {
         if (listener.createListener (0, "127.0.0.1"))
             startThread();
     }
 
-    ~TinyHttpServer() override
+    void stopServing()
     {
         signalThreadShouldExit();
         listener.close();
         stopThread (10000);
     }
 
-    juce::String getAddress() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
+    /** Handles one connection on the server thread; true holds it open, unanswered, until the
+        server stops.
+    */
+    virtual bool serve (juce::StreamingSocket& socket) = 0;
 
-    int getNumRequests() const
-    {
-        const juce::ScopedLock sl (lock);
-        return (int) requests.size();
-    }
-
-    /** A request as received: request line, header lines and body. */
-    std::string getRequest (int index) const
-    {
-        const juce::ScopedLock sl (lock);
-        return index < (int) requests.size() ? requests[(size_t) index] : std::string();
-    }
-
-    static std::string headersOf (const std::string& request) { return request.substr (0, request.find ("\r\n\r\n") + 4); }
-
-    static std::string bodyOf (const std::string& request)
-    {
-        const auto end = request.find ("\r\n\r\n");
-        return end == std::string::npos ? std::string() : request.substr (end + 4);
-    }
-
-private:
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
-            if (connection == nullptr || threadShouldExit())
-                return;
-
-            if (serve (*connection))
-                held.push_back (std::move (connection)); // left unanswered, open
-        }
-    }
+    using juce::Thread::threadShouldExit;
 
     // Reads until the condition holds; false when the peer closed or the server stops.
     bool readUntil (juce::StreamingSocket& socket, std::string& data, const std::function<bool()>& complete)
@@ -195,12 +170,75 @@ private:
         return true;
     }
 
+    // Reads up to the end of a request's headers.
+    bool readHeaders (juce::StreamingSocket& socket, std::string& request)
+    {
+        return readUntil (socket, request, [&]
+                          { return request.find ("\r\n\r\n") != std::string::npos; });
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+            if (connection == nullptr || threadShouldExit())
+                return;
+
+            if (serve (*connection))
+                held.push_back (std::move (connection)); // left unanswered, open
+        }
+    }
+
+    juce::StreamingSocket listener;
+    std::vector<std::unique_ptr<juce::StreamingSocket>> held; // server thread
+};
+
+/** A minimal HTTP server on a free loopback port that records every request and gives each the
+    same reply; or, when silent, takes the request and never answers.
+*/
+class TinyHttpServer : public LoopbackServer
+{
+public:
+    explicit TinyHttpServer (std::string replyBody, int status = 200, bool silent = false)
+        : LoopbackServer ("TinyHttpServer")
+        , body (std::move (replyBody))
+        , statusCode (status)
+        , isSilent (silent)
+    {
+        startServing();
+    }
+
+    ~TinyHttpServer() override { stopServing(); }
+
+    int getNumRequests() const
+    {
+        const juce::ScopedLock sl (lock);
+        return (int) requests.size();
+    }
+
+    /** A request as received: request line, header lines and body. */
+    std::string getRequest (int index) const
+    {
+        const juce::ScopedLock sl (lock);
+        return index < (int) requests.size() ? requests[(size_t) index] : std::string();
+    }
+
+    static std::string headersOf (const std::string& request) { return request.substr (0, request.find ("\r\n\r\n") + 4); }
+
+    static std::string bodyOf (const std::string& request)
+    {
+        const auto end = request.find ("\r\n\r\n");
+        return end == std::string::npos ? std::string() : request.substr (end + 4);
+    }
+
+private:
     // Reads one request and answers it; true when the connection is to be held unanswered.
-    bool serve (juce::StreamingSocket& socket)
+    bool serve (juce::StreamingSocket& socket) override
     {
         std::string request;
-        if (! readUntil (socket, request, [&]
-                         { return request.find ("\r\n\r\n") != std::string::npos; }))
+        if (! readHeaders (socket, request))
             return false;
 
         const auto headers = juce::String (headersOf (request)).toLowerCase();
@@ -233,14 +271,12 @@ private:
         return false;
     }
 
-    juce::StreamingSocket listener;
     const std::string body;
     const int statusCode;
     const bool isSilent;
 
     juce::CriticalSection lock;
     std::vector<std::string> requests;
-    std::vector<std::unique_ptr<juce::StreamingSocket>> held; // server thread
 };
 
 /** A loopback HTTP server that answers every GET with the given header lines and then streams a
@@ -248,46 +284,26 @@ private:
     holdOpen the connection stays open afterwards, as a stalled server's would. Writes never
     raise SIGPIPE when the client has gone.
 */
-class StreamingHttpServer : private juce::Thread
+class StreamingHttpServer : public LoopbackServer
 {
 public:
     StreamingHttpServer (std::string headerLines, juce::int64 bodyBytes, int chunkBytes, int pauseMs, bool holdOpen)
-        : juce::Thread ("StreamingHttpServer")
+        : LoopbackServer ("StreamingHttpServer")
         , headers (std::move (headerLines))
         , total (bodyBytes)
         , chunk (chunkBytes)
         , pause (pauseMs)
         , hold (holdOpen)
     {
-        if (listener.createListener (0, "127.0.0.1"))
-            startThread();
+        startServing();
     }
 
-    ~StreamingHttpServer() override
-    {
-        signalThreadShouldExit();
-        listener.close();
-        stopThread (10000);
-    }
-
-    juce::String getAddress() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()); }
+    ~StreamingHttpServer() override { stopServing(); }
 
     /** Body bytes handed to the client so far. */
     juce::int64 getBytesSent() const { return sent.load(); }
 
 private:
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
-            if (connection == nullptr || threadShouldExit())
-                return;
-
-            serve (*connection);
-        }
-    }
-
     bool writeAll (juce::StreamingSocket& socket, const char* data, size_t size)
     {
         while (size > 0 && ! threadShouldExit())
@@ -307,30 +323,22 @@ private:
         return size == 0;
     }
 
-    void serve (juce::StreamingSocket& socket)
+    bool serve (juce::StreamingSocket& socket) override
     {
         std::string request;
-        char buffer[4096];
-        while (request.find ("\r\n\r\n") == std::string::npos)
-        {
-            if (threadShouldExit() || socket.waitUntilReady (true, 50) < 0)
-                return;
-            const int got = socket.read (buffer, (int) sizeof (buffer), false);
-            if (got <= 0)
-                return;
-            request.append (buffer, (size_t) got);
-        }
+        if (! readHeaders (socket, request))
+            return false;
 
         const auto head = "HTTP/1.1 200 OK\r\n" + headers + "\r\n";
         if (! writeAll (socket, head.data(), head.size()))
-            return;
+            return false;
 
         const std::vector<char> zeros ((size_t) chunk, 0);
         for (juce::int64 left = total; left > 0 && ! threadShouldExit();)
         {
             const auto size = (size_t) juce::jmin ((juce::int64) chunk, left);
             if (! writeAll (socket, zeros.data(), size))
-                return;
+                return false;
             left -= (juce::int64) size;
             sent += (juce::int64) size;
             if (pause > 0)
@@ -340,9 +348,9 @@ private:
         while (hold && ! threadShouldExit() && socket.waitUntilReady (true, 50) == 0)
         {
         }
+        return false;
     }
 
-    juce::StreamingSocket listener;
     const std::string headers;
     const juce::int64 total;
     const int chunk, pause;

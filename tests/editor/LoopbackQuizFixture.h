@@ -1,0 +1,92 @@
+#pragma once
+
+#include "editor/EditorTestSupport.h"
+#include "tabs/QuizTab.h"
+
+#include <memory>
+#include <vector>
+
+namespace lirntest
+{
+/** A master editor and slaves on channels 1 to n, all whole processors over the real link. The
+    test runs the editor's ticks itself, so it can count them.
+*/
+class LoopbackQuizFixture : public ::testing::Test
+{
+protected:
+    /** Builds the instances and opens the master's editor; connected = false opens it, and runs
+        its first tick, before the link has connected anything.
+    */
+    void start (int slaveCount, int exercise, bool connected = true)
+    {
+        master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
+        ASSERT_EQ ((*master)->getLinkPort(), LinkSettings::get().basePort);
+
+        for (int channel = 1; channel <= slaveCount; ++channel)
+        {
+            slaves.push_back (std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64));
+            ASSERT_EQ ((*slaves.back())->getLinkPort(), LinkSettings::get().basePort + channel);
+            setHostParameter (**slaves.back(), LirnParameter::channelid, channel / 9.0f);
+            setHostParameter (**slaves.back(), LirnParameter::difficulty, 2.0f / 9.0f);
+        }
+
+        auto& m = **master;
+        setHostParameter (m, LirnParameter::channelid, 1.0f);
+        setHostParameter (m, LirnParameter::numslaves, slaveCount == 0 ? 1.0f : slaveCount / 9.0f);
+        setHostParameter (m, LirnParameter::schema, exercise / 9.0f);
+        m.isMaster = true; // as a restored state naming channel 9 makes it
+
+        if (connected)
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return m.isLinkConnected (0) && (slaveCount == 0 || m.isLinkConnected (slaveCount)); }));
+        }
+
+        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> (m.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        EditorAccess::stopTicks (*editor);
+        EditorAccess::tick (*editor); // the first tick applies the exercise and draws a question
+
+        if (connected)
+            settle();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+        {
+            (*master)->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+
+    /** Waits until every instance has taken the master's last message. */
+    void settle()
+    {
+        const float number = (float) editor->messageCounter;
+        ASSERT_TRUE (pumpUntil ([&]
+                                {
+                                    for (auto* p : everyone())
+                                        if (p->lastMessageNumber != number)
+                                            return false;
+                                    return true; }));
+    }
+
+    QuizTab& quiz() { return *editor->quizTab; }
+    juce::TextButton* answer (int index) { return quiz().getAnswerButton (index); }
+    LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
+
+    std::vector<LirnAudioProcessor*> everyone()
+    {
+        std::vector<LirnAudioProcessor*> all { &**master };
+        for (auto& s : slaves)
+            all.push_back (&**s);
+        return all;
+    }
+
+    std::unique_ptr<PreparedProcessor> master;
+    std::vector<std::unique_ptr<PreparedProcessor>> slaves;
+    std::unique_ptr<LirnAudioProcessorEditor> editor;
+};
+} // namespace lirntest
