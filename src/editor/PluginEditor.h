@@ -131,6 +131,9 @@ public:
     // OpenTabSource
     int getOpenTabIndex() const override { return tabbedComponent.getCurrentTabIndex(); }
 
+private:
+    friend struct lirntest::EditorAccess;
+
     //==============================================================================
     // The editor's own state. The quiz members (quizMode, questionActive, gradeAsYouGo,
     // targetChannel, the counters, currentEffect, currentAnswer, startTime, the three e-mail
@@ -173,9 +176,6 @@ public:
     std::unique_ptr<DynamicsTab> dynamicsTab;
     std::unique_ptr<DistortionTab> distortionTab;
     std::unique_ptr<QuizTab> quizTab;
-
-private:
-    friend struct lirntest::EditorAccess;
 
     void valueChanged (juce::Value&) override;
     void timerCallback() override;

@@ -71,29 +71,29 @@ TEST (EditorConstruction, MasterWindowHasEveryControlAndTheStandardLayout)
     EXPECT_EQ (e.getWidth(), 452);
     EXPECT_EQ (e.getHeight(), 590);
     EXPECT_EQ (f.processor->uiHeight, 590);
-    EXPECT_TRUE (e.channelsChanged);
+    EXPECT_TRUE (access (e).channelsChanged);
     EXPECT_EQ (e.gradeAsYouGo, 5005);
-    EXPECT_EQ (e.editorNumber, 1);
+    EXPECT_EQ (access (e).editorNumber, 1);
 
     const std::pair<juce::Component*, juce::Rectangle<int>> bounds[] = {
-        { &e.channelButton, rect (23, 26, 113, 20) },
-        { &e.slavesButton, rect (316, 78, 113, 20) },
-        { &e.difficultyButton, rect (316, 26, 113, 20) },
-        { &e.versionLabel, rect (180, 26, 109, 20) },
-        { &e.abPhaseButton, rect (186, 26, 20, 20) },
-        { &e.schemeButton, rect (23, 78, 226, 20) },
-        { &e.tabbedComponent, rect (24, 120, 404, 340) },
-        { &e.startTimeLabel, rect (265, 125, 150, 24) },
-        { &e.pankButton, rect (396, 467, 32, 32) },
-        { &e.showDrawerButton, rect (356, 467, 32, 32) },
-        { &e.messageBox, rect (25, 467, 402, 32) },
-        { &e.optionsButton, rect (422, 563, 20, 20) },
-        { &e.attemptsLabel, rect (166, 520, 120, 20) },
-        { &e.correctLabel, rect (76, 520, 120, 20) },
-        { &e.scoreLabel, rect (256, 520, 120, 20) },
-        { &e.resetButton, rect (372, 512, 36, 36) },
-        { e.dialogPanel.get(), rect (6, 6, 440, 578) },
-        { e.playerDrawer.get(), rect (165, 354, 280, 144) },
+        { &access (e).channelButton, rect (23, 26, 113, 20) },
+        { &access (e).slavesButton, rect (316, 78, 113, 20) },
+        { &access (e).difficultyButton, rect (316, 26, 113, 20) },
+        { &access (e).versionLabel, rect (180, 26, 109, 20) },
+        { &access (e).abPhaseButton, rect (186, 26, 20, 20) },
+        { &access (e).schemeButton, rect (23, 78, 226, 20) },
+        { &access (e).tabbedComponent, rect (24, 120, 404, 340) },
+        { &access (e).startTimeLabel, rect (265, 125, 150, 24) },
+        { &access (e).pankButton, rect (396, 467, 32, 32) },
+        { &access (e).showDrawerButton, rect (356, 467, 32, 32) },
+        { &access (e).messageBox, rect (25, 467, 402, 32) },
+        { &access (e).optionsButton, rect (422, 563, 20, 20) },
+        { &access (e).attemptsLabel, rect (166, 520, 120, 20) },
+        { &access (e).correctLabel, rect (76, 520, 120, 20) },
+        { &access (e).scoreLabel, rect (256, 520, 120, 20) },
+        { &access (e).resetButton, rect (372, 512, 36, 36) },
+        { access (e).dialogPanel.get(), rect (6, 6, 440, 578) },
+        { access (e).playerDrawer.get(), rect (165, 354, 280, 144) },
     };
 
     for (const auto& [component, expected] : bounds)
@@ -103,20 +103,20 @@ TEST (EditorConstruction, MasterWindowHasEveryControlAndTheStandardLayout)
     }
 
     // Everything of the quiz shows on a master; the dialog panel and the drawer wait hidden.
-    for (auto* c : std::initializer_list<juce::Component*> { &e.tabbedComponent, &e.messageBox, &e.slavesButton, &e.schemeButton, &e.optionsButton, &e.attemptsLabel, &e.correctLabel, &e.scoreLabel, &e.resetButton, &e.startTimeLabel, &e.pankButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &access (e).tabbedComponent, &access (e).messageBox, &access (e).slavesButton, &access (e).schemeButton, &access (e).optionsButton, &access (e).attemptsLabel, &access (e).correctLabel, &access (e).scoreLabel, &access (e).resetButton, &access (e).startTimeLabel, &access (e).pankButton })
         EXPECT_TRUE (c->isVisible()) << c->getName();
 
-    EXPECT_FALSE (e.dialogPanel->isVisible());
-    EXPECT_FALSE (e.playerDrawer->isVisible());
-    EXPECT_FALSE (e.showDrawerButton.isVisible()); // the plug-in's drawer opens from the standalone program only
-    EXPECT_FALSE (e.hostAppButton.isVisible());
-    EXPECT_FALSE (e.hostAppLabel.isVisible());
-    EXPECT_TRUE (e.messageBox.isReadOnly());
+    EXPECT_FALSE (access (e).dialogPanel->isVisible());
+    EXPECT_FALSE (access (e).playerDrawer->isVisible());
+    EXPECT_FALSE (access (e).showDrawerButton.isVisible()); // the plug-in's drawer opens from the standalone program only
+    EXPECT_FALSE (access (e).hostAppButton.isVisible());
+    EXPECT_FALSE (access (e).hostAppLabel.isVisible());
+    EXPECT_TRUE (access (e).messageBox.isReadOnly());
 
-    ASSERT_EQ (e.tabbedComponent.getNumTabs(), 3);
-    EXPECT_EQ (e.tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
-    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (0), juce::Colour (0xBF7F7FAF));
-    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
+    ASSERT_EQ (access (e).tabbedComponent.getNumTabs(), 3);
+    EXPECT_EQ (access (e).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
+    EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (0), juce::Colour (0xBF7F7FAF));
+    EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
 }
 
 TEST (EditorConstruction, SlaveShowsItsHeaderOnly)
@@ -126,14 +126,14 @@ TEST (EditorConstruction, SlaveShowsItsHeaderOnly)
 
     EXPECT_EQ (e.getHeight(), 590);
     EXPECT_EQ (f.processor->uiHeight, 62);
-    EXPECT_FALSE (e.channelsChanged);
-    EXPECT_EQ (e.channelButton.getButtonText(), juce::String ("3"));
-    EXPECT_EQ (e.difficultyButton.getButtonText(), juce::String ("Follow Master")); // a slave may follow
+    EXPECT_FALSE (access (e).channelsChanged);
+    EXPECT_EQ (access (e).channelButton.getButtonText(), juce::String ("3"));
+    EXPECT_EQ (access (e).difficultyButton.getButtonText(), juce::String ("Follow Master")); // a slave may follow
 
-    for (auto* c : std::initializer_list<juce::Component*> { &e.tabbedComponent, &e.messageBox, &e.slavesButton, &e.schemeButton, &e.optionsButton, &e.attemptsLabel, &e.correctLabel, &e.scoreLabel, &e.resetButton, &e.pankButton, &e.startTimeLabel })
+    for (auto* c : std::initializer_list<juce::Component*> { &access (e).tabbedComponent, &access (e).messageBox, &access (e).slavesButton, &access (e).schemeButton, &access (e).optionsButton, &access (e).attemptsLabel, &access (e).correctLabel, &access (e).scoreLabel, &access (e).resetButton, &access (e).pankButton, &access (e).startTimeLabel })
         EXPECT_FALSE (c->isVisible()) << c->getName();
 
-    for (auto* c : std::initializer_list<juce::Component*> { &e.channelButton, &e.difficultyButton, &e.versionLabel, &e.abPhaseButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &access (e).channelButton, &access (e).difficultyButton, &access (e).versionLabel, &access (e).abPhaseButton })
         EXPECT_TRUE (c->isVisible()) << c->getName();
 
     // The channel parameter decides at every repaint, whatever was shown before.
@@ -141,7 +141,7 @@ TEST (EditorConstruction, SlaveShowsItsHeaderOnly)
     juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
     juce::Graphics g (image);
     e.paint (g);
-    EXPECT_FALSE (e.tabbedComponent.isVisible());
+    EXPECT_FALSE (access (e).tabbedComponent.isVisible());
 }
 
 TEST (EditorConstruction, CaptionsComeFromTheParameters)
@@ -149,18 +149,18 @@ TEST (EditorConstruction, CaptionsComeFromTheParameters)
     {
         // A master cannot follow itself: 4/9 becomes Easy, and the host hears of it.
         EditorFixture f (9, 8, 2);
-        EXPECT_EQ (f->channelButton.getButtonText(), juce::String ("Master"));
-        EXPECT_EQ (f->difficultyButton.getButtonText(), juce::String ("Easy"));
+        EXPECT_EQ (access (*f).channelButton.getButtonText(), juce::String ("Master"));
+        EXPECT_EQ (access (*f).difficultyButton.getButtonText(), juce::String ("Easy"));
         EXPECT_EQ (f.processor->getDifficultyCode(), DifficultyCode::easy);
-        EXPECT_EQ (f->slavesButton.getButtonText(), juce::String ("8"));
-        EXPECT_EQ (f->schemeButton.getButtonText(), juce::String ("Which effect is being used"));
+        EXPECT_EQ (access (*f).slavesButton.getButtonText(), juce::String ("8"));
+        EXPECT_EQ (access (*f).schemeButton.getButtonText(), juce::String ("Which effect is being used"));
         // The master layout shows the noise button with the rest of the quiz, slaves or not.
-        EXPECT_TRUE (f->pankButton.isVisible());
+        EXPECT_TRUE (access (*f).pankButton.isVisible());
     }
     {
         EditorFixture f (9, 0, 5);
-        EXPECT_EQ (f->slavesButton.getButtonText(), juce::String ("0")); // numslaves 1.0
-        EXPECT_EQ (f->schemeButton.getButtonText(), juce::String ("EQ (Hz)"));
+        EXPECT_EQ (access (*f).slavesButton.getButtonText(), juce::String ("0")); // numslaves 1.0
+        EXPECT_EQ (access (*f).schemeButton.getButtonText(), juce::String ("EQ (Hz)"));
     }
 
     // A difficulty beyond the table shows the error text.
@@ -170,8 +170,8 @@ TEST (EditorConstruction, CaptionsComeFromTheParameters)
     setHostParameter (p, LirnParameter::schema, 1.0f);
     std::unique_ptr<LirnAudioProcessorEditor> editor (dynamic_cast<LirnAudioProcessorEditor*> (p.createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->difficultyButton.getButtonText(), juce::String ("... Error."));
-    EXPECT_EQ (editor->schemeButton.getButtonText(), juce::String ("Bit Depth"));
+    EXPECT_EQ (access (*editor).difficultyButton.getButtonText(), juce::String ("... Error."));
+    EXPECT_EQ (access (*editor).schemeButton.getButtonText(), juce::String ("Bit Depth"));
     p.editorBeingDeleted (editor.get());
 }
 
@@ -191,9 +191,9 @@ TEST (EditorConstruction, ScoreLineAndVersionLabel)
         f.processor->CorrectResponses = c.correct;
         f.open();
 
-        EXPECT_EQ (f->attemptsLabel.getText(), "Attempts: " + juce::String (c.attempts));
-        EXPECT_EQ (f->correctLabel.getText(), "Correct: " + juce::String (c.correct));
-        EXPECT_EQ (f->scoreLabel.getText(), juce::String (c.score));
+        EXPECT_EQ (access (*f).attemptsLabel.getText(), "Attempts: " + juce::String (c.attempts));
+        EXPECT_EQ (access (*f).correctLabel.getText(), "Correct: " + juce::String (c.correct));
+        EXPECT_EQ (access (*f).scoreLabel.getText(), juce::String (c.score));
         EXPECT_EQ (f->attemptCount, c.attempts);
         EXPECT_EQ (f->correctCount, c.correct);
     }
@@ -207,22 +207,22 @@ TEST (EditorConstruction, ScoreLineAndVersionLabel)
     for (const auto& [wrapper, text] : versions)
     {
         EditorFixture f (9, 0, 2, wrapper);
-        EXPECT_EQ (f->versionLabel.getText(), juce::String (text));
+        EXPECT_EQ (access (*f).versionLabel.getText(), juce::String (text));
     }
 }
 
 TEST (EditorConstruction, StandaloneKeepsItsChannelAndSlavesButtonsShut)
 {
     EditorFixture f (9, 0, 2, juce::AudioProcessor::wrapperType_Standalone);
-    EXPECT_TRUE (f->channelButton.isVisible());
-    EXPECT_FALSE (f->channelButton.isEnabled());
-    EXPECT_TRUE (f->slavesButton.isVisible());
-    EXPECT_FALSE (f->slavesButton.isEnabled());
-    EXPECT_TRUE (f->showDrawerButton.isVisible());
+    EXPECT_TRUE (access (*f).channelButton.isVisible());
+    EXPECT_FALSE (access (*f).channelButton.isEnabled());
+    EXPECT_TRUE (access (*f).slavesButton.isVisible());
+    EXPECT_FALSE (access (*f).slavesButton.isEnabled());
+    EXPECT_TRUE (access (*f).showDrawerButton.isVisible());
 
     // Its master layout keeps the slaves button shut too.
     f->handleChannelMenu (9);
-    EXPECT_FALSE (f->slavesButton.isEnabled());
+    EXPECT_FALSE (access (*f).slavesButton.isEnabled());
 }
 
 TEST (EditorLayout, WidthAndSizeRules)
@@ -230,7 +230,7 @@ TEST (EditorLayout, WidthAndSizeRules)
     EditorFixture f (9, 0, 2);
 
     f->setSize (451, 590);
-    EXPECT_EQ (f->scoreLabel.getX(), 243); // w / 2 + 18 below 452
+    EXPECT_EQ (access (*f).scoreLabel.getX(), 243); // w / 2 + 18 below 452
 
     // A large window gets the gradient in its top 335 rows only; a narrower one everywhere.
     for (const auto& [w, h, filledBelow] : { std::tuple { 1024, 701, false }, std::tuple { 1023, 900, true } })
@@ -253,7 +253,7 @@ TEST (EditorLayout, WidthAndSizeRules)
 TEST (EditorConstruction, ClosingStoresTheOpenTab)
 {
     EditorFixture f (9, 0, 2);
-    f->tabbedComponent.setCurrentTabIndex (2);
+    access (*f).tabbedComponent.setCurrentTabIndex (2);
     f.close();
     EXPECT_EQ (f.processor->TabSelected, 2);
     EXPECT_EQ (f.processor->Cookie, 7);
@@ -261,7 +261,7 @@ TEST (EditorConstruction, ClosingStoresTheOpenTab)
     // The next editor reopens that tab once.
     f.open();
     f.tick();
-    EXPECT_EQ (f->tabbedComponent.getCurrentTabIndex(), 2);
+    EXPECT_EQ (access (*f).tabbedComponent.getCurrentTabIndex(), 2);
     EXPECT_EQ (f.processor->Cookie, 0);
 }
 
@@ -271,14 +271,14 @@ TEST (EditorTranslations, TheUsersLanguageIsInstalledByEachEditor)
 
     EditorFixture first (9, 0, 2);
     // The header labels are looked up before the first editor installs its language.
-    EXPECT_EQ (first->channelLabel.getText(), juce::String ("This Channel:"));
-    EXPECT_EQ (first->tabbedComponent.getTabNames(), juce::StringArray (juce::CharPointer_UTF8 ("Kan\xc3\xa4le"), "Effekte", "Quiz"));
+    EXPECT_EQ (access (*first).channelLabel.getText(), juce::String ("This Channel:"));
+    EXPECT_EQ (access (*first).tabbedComponent.getTabNames(), juce::StringArray (juce::CharPointer_UTF8 ("Kan\xc3\xa4le"), "Effekte", "Quiz"));
     EXPECT_EQ (juce::translate ("Channels"), juce::String (juce::CharPointer_UTF8 ("Kan\xc3\xa4le")));
     EXPECT_EQ (juce::translate ("channels"), juce::String ("channels")); // keys keep their case
 
     // A second editor while the first is open finds the German texts installed.
     EditorFixture second (9, 0, 2);
-    EXPECT_EQ (second->channelLabel.getText(), juce::String ("Dieser Kanal:"));
+    EXPECT_EQ (access (*second).channelLabel.getText(), juce::String ("Dieser Kanal:"));
 
     // Closing either one returns every later look-up to English.
     second.close();
@@ -293,7 +293,7 @@ TEST (EditorTranslations, LanguagesWithoutATextStayEnglish)
     {
         ScopedLanguage language (code);
         EditorFixture f (9, 0, 2);
-        EXPECT_EQ (f->tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz")) << code;
+        EXPECT_EQ (access (*f).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz")) << code;
     }
 
     // No language at all installs nothing.
@@ -322,7 +322,7 @@ TEST (EditorTranslations, JapaneseAndKoreanDrawWithATypefaceThatHasTheirGlyphs)
     {
         ScopedLanguage language (c.code);
         EditorFixture f (9, 0, 2);
-        EXPECT_EQ (f->tabbedComponent.getTabNames()[0], juce::String (juce::CharPointer_UTF8 (c.channels))) << c.code;
+        EXPECT_EQ (access (*f).tabbedComponent.getTabNames()[0], juce::String (juce::CharPointer_UTF8 (c.channels))) << c.code;
 
         // Where the system has such a typeface the window uses it, one it lists by name first,
         // else a face of a font collection; without one the texts still show, in the default
@@ -445,11 +445,11 @@ TEST (EditorConstruction, StartTimeIsWrittenAsAsctimeWhateverTheProcessLocale)
 
     EditorFixture f (9, 0, 2);
     auto startTime = f->startTime;
-    EXPECT_EQ (f->startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
+    EXPECT_EQ (access (*f).startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
 
     f->handleReset (0);
     startTime = f->startTime;
-    EXPECT_EQ (f->startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
+    EXPECT_EQ (access (*f).startTimeLabel.getText(), juce::String (std::asctime (&startTime)));
 }
 
 TEST (EditorConstruction, SchemesAndOptionsFromAHostileStateStayInTheirBlocks)
@@ -584,10 +584,17 @@ TEST (EditorConstruction, WindowsShareTheirButtonImagesAtTheSizeTheyAreDrawn)
 {
     EditorFixture first (9, 0, 2), second (3, 0, 2);
 
-    for (auto button : { &LirnAudioProcessorEditor::abPhaseButton, &LirnAudioProcessorEditor::resetButton, &LirnAudioProcessorEditor::pankButton, &LirnAudioProcessorEditor::showDrawerButton })
+    auto imageButtonsOf = [] (LirnAudioProcessorEditor& e)
     {
-        auto& a = (*first.editor).*button;
-        auto& b = (*second.editor).*button;
+        auto m = access (e);
+        return std::array<juce::DrawableButton*, 4> { &m.abPhaseButton, &m.resetButton, &m.pankButton, &m.showDrawerButton };
+    };
+    const auto firstButtons = imageButtonsOf (*first), secondButtons = imageButtonsOf (*second);
+
+    for (size_t i = 0; i < firstButtons.size(); ++i)
+    {
+        auto& a = *firstButtons[i];
+        auto& b = *secondButtons[i];
         SCOPED_TRACE (a.getName());
         auto* faceA = dynamic_cast<juce::DrawableImage*> (a.getNormalImage());
         auto* faceB = dynamic_cast<juce::DrawableImage*> (b.getNormalImage());

@@ -14,8 +14,8 @@ TEST (EditorMenuChoices, TheSettingTabIsColouredIvory)
     for (int exercise = 1; exercise <= 9; ++exercise)
     {
         LirnAudioProcessorEditor::schemeMenuCallback (exercise, f.editor.get());
-        ASSERT_EQ (f->tabbedComponent.getNumTabs(), 3) << exercise;
-        EXPECT_EQ (f->tabbedComponent.getTabBackgroundColour (1), ivory) << exercise;
+        ASSERT_EQ (access (*f).tabbedComponent.getNumTabs(), 3) << exercise;
+        EXPECT_EQ (access (*f).tabbedComponent.getTabBackgroundColour (1), ivory) << exercise;
     }
 }
 
@@ -38,10 +38,10 @@ TEST (EditorMenuChoices, TheEffectExerciseDescribesOnlyItsOwnScheme)
 
     for (const auto& c : cases)
     {
-        f->effectsTab->scheme = c.scheme;
+        access (*f).effectsTab->scheme = c.scheme;
         LirnAudioProcessorEditor::schemeMenuCallback (2, f.editor.get());
-        EXPECT_EQ (f->mainMsg, juce::String (c.message)) << c.scheme;
-        EXPECT_EQ (f->messageBox.getText(), juce::String (c.message)) << c.scheme;
+        EXPECT_EQ (access (*f).mainMsg, juce::String (c.message)) << c.scheme;
+        EXPECT_EQ (access (*f).messageBox.getText(), juce::String (c.message)) << c.scheme;
     }
 }
 
@@ -58,13 +58,13 @@ TEST (EditorMenuChoices, BecomingTheMasterResendsTheChannels)
         // A slave whose processor counts three slaves: its own window never marks the channels.
         EditorFixture f (4, 3, 2);
         EditorAccess::stopTicks (*f);
-        ASSERT_FALSE (f->channelsChanged);
+        ASSERT_FALSE (access (*f).channelsChanged);
 
         LirnAudioProcessorEditor::channelMenuCallback (c.choice, f.editor.get());
-        EXPECT_EQ (f->channelsChanged, c.changed) << c.choice;
+        EXPECT_EQ (access (*f).channelsChanged, c.changed) << c.choice;
 
         // The next tick sends the channels' states and clears the mark.
         f.tick();
-        EXPECT_FALSE (f->channelsChanged) << c.choice;
+        EXPECT_FALSE (access (*f).channelsChanged) << c.choice;
     }
 }

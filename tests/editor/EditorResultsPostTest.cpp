@@ -38,10 +38,10 @@ struct PostingWindow
     /** Posts the results and waits for the service's answer. */
     void post()
     {
-        f->dialogPanel->setVisible (false);
+        access (*f).dialogPanel->setVisible (false);
         f->postResults();
         EXPECT_TRUE (pumpUntil ([this]
-                                { return f->dialogPanel->isVisible(); },
+                                { return access (*f).dialogPanel->isVisible(); },
                                 20000))
             << "the service never answered";
     }
@@ -60,21 +60,21 @@ struct PostingWindow
         switch (exercise)
         {
             case 2:
-                return *f->effectsTab;
+                return *access (*f).effectsTab;
             case 3:
-                return *f->gainTab;
+                return *access (*f).gainTab;
             case 4:
-                return *f->delayTab;
+                return *access (*f).delayTab;
             case 5:
-                return *f->eqTab;
+                return *access (*f).eqTab;
             case 6:
-                return *f->coreTab;
+                return *access (*f).coreTab;
             case 7:
-                return *f->dynamicsTab;
+                return *access (*f).dynamicsTab;
             case 8:
-                return *f->distortionTab;
+                return *access (*f).distortionTab;
             default:
-                return *f->bitDepthTab;
+                return *access (*f).bitDepthTab;
         }
     }
 
@@ -181,7 +181,7 @@ TEST_F (EditorResultsPost, TheTabTakesOverTheProcessorsOptions)
         w.f->setMainMessage (shown);
         w.post();
         EXPECT_EQ (tab.*c.option, c.value);
-        EXPECT_EQ (w.f->mainMsg, c.rewritesMessage ? tab.getMainMsg() : shown);
+        EXPECT_EQ (access (*w.f).mainMsg, c.rewritesMessage ? tab.getMainMsg() : shown);
     }
 
     // Every record keeps the message that was shown when the student posted.
@@ -228,24 +228,24 @@ TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
     MenuWatch menus;
     auto& noise = f.processor->noiseOn;
 
-    ASSERT_FALSE (f->dialogPanel->isVisible());
-    ASSERT_TRUE (click (f->resetButton, [&]
-                        { return f->dialogPanel->isVisible(); }));
-    EXPECT_EQ (f->dialogPanel->titleLabel.getText(), juce::String ("Reset the attempts, correct responses, and score ?"));
+    ASSERT_FALSE (access (*f).dialogPanel->isVisible());
+    ASSERT_TRUE (click (access (*f).resetButton, [&]
+                        { return access (*f).dialogPanel->isVisible(); }));
+    EXPECT_EQ (access (*f).dialogPanel->titleLabel.getText(), juce::String ("Reset the attempts, correct responses, and score ?"));
     EXPECT_FALSE (noise.load());
     EXPECT_EQ (menus.menusShown, 0);
-    f->dialogPanel->setVisible (false);
+    access (*f).dialogPanel->setVisible (false);
 
-    EXPECT_TRUE (click (f->pankButton, [&]
+    EXPECT_TRUE (click (access (*f).pankButton, [&]
                         { return noise.load(); }));
-    EXPECT_TRUE (click (f->pankButton, [&]
+    EXPECT_TRUE (click (access (*f).pankButton, [&]
                         { return ! noise.load(); }));
-    EXPECT_FALSE (f->dialogPanel->isVisible());
+    EXPECT_FALSE (access (*f).dialogPanel->isVisible());
     EXPECT_EQ (menus.menusShown, 0);
 
-    ASSERT_TRUE (click (f->optionsButton, [&]
+    ASSERT_TRUE (click (access (*f).optionsButton, [&]
                         { return menus.menusShown == 1; }));
-    EXPECT_FALSE (f->dialogPanel->isVisible());
+    EXPECT_FALSE (access (*f).dialogPanel->isVisible());
     EXPECT_FALSE (noise.load());
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpUntil ([&]

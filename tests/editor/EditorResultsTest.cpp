@@ -32,7 +32,7 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
 
     const auto press = [&] (int index)
     {
-        f->quizTab->getAnswerButton (index)->triggerClick();
+        access (*f).quizTab->getAnswerButton (index)->triggerClick();
         pumpUntil ([]
                    { return false; },
                    30);
@@ -44,16 +44,16 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
     const int wrong = (right + 1) % 10;
     press (wrong);
 
-    const auto shownMessage = f->mainMsg;
+    const auto shownMessage = access (*f).mainMsg;
     menuInvocationCallback (OptionsMenuId::submitForGrading, EditorAccess::optionsMenuHost (*f));
     EXPECT_FALSE (f->questionActive);
 
     // No mail server: the service keeps the record and asks the student to check. It has taken
     // the exam, which ends.
     ASSERT_TRUE (pumpUntil ([&]
-                            { return f->dialogPanel->isVisible(); },
+                            { return access (*f).dialogPanel->isVisible(); },
                             20000));
-    EXPECT_EQ (f->dialogPanel->titleLabel.getText(), juce::String ("Success ?"));
+    EXPECT_EQ (access (*f).dialogPanel->titleLabel.getText(), juce::String ("Success ?"));
     EXPECT_EQ (f->quizMode, QuizModeCode::practice);
 
     const auto records = service.readRecords();
@@ -83,10 +83,10 @@ namespace
 /** Submits the exam from the menu and waits for the outcome's face. */
 bool submitAndWait (EditorFixture& f)
 {
-    f->dialogPanel->setVisible (false);
+    access (*f).dialogPanel->setVisible (false);
     menuInvocationCallback (OptionsMenuId::submitForGrading, EditorAccess::optionsMenuHost (*f));
     return pumpUntil ([&]
-                      { return f->dialogPanel->isVisible(); },
+                      { return access (*f).dialogPanel->isVisible(); },
                       20000);
 }
 } // namespace
@@ -108,7 +108,7 @@ TEST (EditorResults, AnExamStaysUntilTheServiceTakesIt)
     f->setStudentName ("Ana");
     menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     f->handleNext();
-    f->quizTab->getAnswerButton (f->currentAnswer)->triggerClick();
+    access (*f).quizTab->getAnswerButton (f->currentAnswer)->triggerClick();
     const auto log = f->answerLog;
 
     struct Attempt
@@ -130,8 +130,8 @@ TEST (EditorResults, AnExamStaysUntilTheServiceTakesIt)
         f->getWebServices().setAddress (attempt.address);
 
         ASSERT_TRUE (submitAndWait (f));
-        EXPECT_EQ (f->dialogPanel->titleLabel.getText(), juce::String (attempt.title));
-        EXPECT_EQ (f->dialogPanel->info1Label.getText(), juce::String (attempt.info1));
+        EXPECT_EQ (access (*f).dialogPanel->titleLabel.getText(), juce::String (attempt.title));
+        EXPECT_EQ (access (*f).dialogPanel->info1Label.getText(), juce::String (attempt.info1));
         EXPECT_EQ (f->quizMode, attempt.quizMode);
         EXPECT_EQ (f->answerLog, log); // nothing of the exam is lost on the way
         EXPECT_FALSE (f->isPostingResults());
@@ -154,7 +154,7 @@ TEST (EditorResults, TypedDetailsKeepTheRecordsFieldsInPlace)
     f->getWebServices().setAddress (service.getAddress());
     f->setGraderEmail ("teacher@school.example");
 
-    auto& panel = *f->dialogPanel;
+    auto& panel = *access (*f).dialogPanel;
     menuInvocationCallback (OptionsMenuId::studentInfo, EditorAccess::optionsMenuHost (*f));
     ASSERT_TRUE (panel.noteLabel.isVisible());
     EXPECT_TRUE (panel.noteLabel.getText().contains ("\"|\"")) << panel.noteLabel.getText();

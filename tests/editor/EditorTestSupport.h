@@ -28,7 +28,66 @@ struct EditorAccess
 
     /** The editor as the options menu's choices reach it. */
     static OptionsMenuHost* optionsMenuHost (LirnAudioProcessorEditor& editor) { return &editor; }
+
+    /** The editor's widgets, tabs and fields, by the names the editor gives them. */
+    struct Members
+    {
+        std::unique_ptr<MyComponent>& dialogPanel;
+        std::unique_ptr<drawerComponent>& playerDrawer;
+        juce::DrawableButton& showDrawerButton;
+
+        LirnAudioProcessor*& audioProcessor;
+
+        juce::Label& versionLabel;
+        juce::Label& startTimeLabel;
+        juce::Label& attemptsLabel;
+        juce::Label& correctLabel;
+        juce::Label& scoreLabel;
+        juce::TextEditor& messageBox;
+        juce::TextButton& optionsButton;
+        juce::DrawableButton& abPhaseButton;
+        juce::DrawableButton& resetButton;
+        juce::DrawableButton& pankButton;
+        juce::ImageButton& hostAppButton;
+        juce::Label& hostAppLabel;
+
+        int& debugLevel;
+        int& lastSeenSchema;
+        const int& editorNumber;
+        int& messageCounter;
+        bool& channelsChanged;
+        bool& altMessageShown;
+        juce::String& mainMsg;
+        juce::String& altMsg;
+
+        juce::Label& channelLabel;
+        juce::TextButton& channelButton;
+        juce::TextButton& slavesButton;
+        juce::TextButton& difficultyButton;
+        juce::TextButton& schemeButton;
+
+        juce::TabbedComponent& tabbedComponent;
+
+        std::unique_ptr<EffectsTab>& effectsTab;
+        std::unique_ptr<ChannelTab>& channelTab;
+        std::unique_ptr<GainTab>& gainTab;
+        std::unique_ptr<DelayTab>& delayTab;
+        std::unique_ptr<CoreTab>& coreTab;
+        std::unique_ptr<EQTab>& eqTab;
+        std::unique_ptr<BitDepthTab>& bitDepthTab;
+        std::unique_ptr<DynamicsTab>& dynamicsTab;
+        std::unique_ptr<DistortionTab>& distortionTab;
+        std::unique_ptr<QuizTab>& quizTab;
+    };
+
+    static Members of (LirnAudioProcessorEditor& e)
+    {
+        return { e.dialogPanel, e.playerDrawer, e.showDrawerButton, e.audioProcessor, e.versionLabel, e.startTimeLabel, e.attemptsLabel, e.correctLabel, e.scoreLabel, e.messageBox, e.optionsButton, e.abPhaseButton, e.resetButton, e.pankButton, e.hostAppButton, e.hostAppLabel, e.debugLevel, e.lastSeenSchema, e.editorNumber, e.messageCounter, e.channelsChanged, e.altMessageShown, e.mainMsg, e.altMsg, e.channelLabel, e.channelButton, e.slavesButton, e.difficultyButton, e.schemeButton, e.tabbedComponent, e.effectsTab, e.channelTab, e.gainTab, e.delayTab, e.coreTab, e.eqTab, e.bitDepthTab, e.dynamicsTab, e.distortionTab, e.quizTab };
+    }
 };
+
+/** The editor's widgets, tabs and fields for a test: access (editor).quizTab, access (*f).messageBox. */
+inline EditorAccess::Members access (LirnAudioProcessorEditor& editor) { return EditorAccess::of (editor); }
 
 /** A processor in a given role with its editor open, as the framework opens it. */
 struct EditorFixture

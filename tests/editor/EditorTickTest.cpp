@@ -33,7 +33,7 @@ TEST (EditorTick, TheABPhaseShowsOnItsButton)
     {
         f.processor->abPhase = phase;
         f.tick();
-        EXPECT_EQ (f->abPhaseButton.getState(), phase ? juce::Button::buttonDown : juce::Button::buttonNormal) << phase;
+        EXPECT_EQ (access (*f).abPhaseButton.getState(), phase ? juce::Button::buttonDown : juce::Button::buttonNormal) << phase;
     }
 }
 
@@ -42,28 +42,28 @@ TEST (EditorTick, ARedMessageStaysNinetySixTicksFromWhenItWasSet)
     EditorFixture f (9, 0, 4);
     EditorAccess::stopTicks (*f);
     f.tick (50); // the tick count is far from 0 when the message comes
-    const auto mainMessage = f->mainMsg;
+    const auto mainMessage = access (*f).mainMsg;
     ASSERT_TRUE (mainMessage.isNotEmpty());
-    ASSERT_EQ (f->messageBox.getText(), mainMessage);
-    ASSERT_EQ (redPixelsOf (f->messageBox), 0);
+    ASSERT_EQ (access (*f).messageBox.getText(), mainMessage);
+    ASSERT_EQ (redPixelsOf (access (*f).messageBox), 0);
 
     const juce::String red ("Error: slaves must be > zero.");
     f->setAltMsg (red);
-    EXPECT_EQ (f->messageBox.getText(), red);
-    EXPECT_EQ (f->messageBox.findColour (juce::TextEditor::textColourId), juce::Colour (0xFFFF0000));
-    EXPECT_GT (redPixelsOf (f->messageBox), 0);
+    EXPECT_EQ (access (*f).messageBox.getText(), red);
+    EXPECT_EQ (access (*f).messageBox.findColour (juce::TextEditor::textColourId), juce::Colour (0xFFFF0000));
+    EXPECT_GT (redPixelsOf (access (*f).messageBox), 0);
 
     f.tick (95);
-    EXPECT_TRUE (f->altMessageShown);
-    EXPECT_EQ (f->messageBox.getText(), red);
-    EXPECT_EQ (f->altMsg, red);
+    EXPECT_TRUE (access (*f).altMessageShown);
+    EXPECT_EQ (access (*f).messageBox.getText(), red);
+    EXPECT_EQ (access (*f).altMsg, red);
 
     f.tick();
-    EXPECT_FALSE (f->altMessageShown);
-    EXPECT_TRUE (f->altMsg.isEmpty());
-    EXPECT_EQ (f->messageBox.getText(), mainMessage);
-    EXPECT_EQ (f->messageBox.findColour (juce::TextEditor::textColourId), juce::Colours::white);
-    EXPECT_EQ (redPixelsOf (f->messageBox), 0);
+    EXPECT_FALSE (access (*f).altMessageShown);
+    EXPECT_TRUE (access (*f).altMsg.isEmpty());
+    EXPECT_EQ (access (*f).messageBox.getText(), mainMessage);
+    EXPECT_EQ (access (*f).messageBox.findColour (juce::TextEditor::textColourId), juce::Colours::white);
+    EXPECT_EQ (redPixelsOf (access (*f).messageBox), 0);
 }
 
 TEST (EditorTick, TheDebugLineOfASlaveWithoutAnEffect)
@@ -80,6 +80,6 @@ TEST (EditorTick, TheDebugLineOfASlaveWithoutAnEffect)
     {
         f.processor->debugLevel = level;
         f.tick();
-        EXPECT_EQ (f->versionLabel.getText(), juce::String ("OFF: 3 2 | 3 250.00, 5 -10.00, 0 0.00, 6 2.00")) << level;
+        EXPECT_EQ (access (*f).versionLabel.getText(), juce::String ("OFF: 3 2 | 3 250.00, 5 -10.00, 0 0.00, 6 2.00")) << level;
     }
 }

@@ -49,14 +49,14 @@ TEST (EditorTimer, TheHeaderFollowsTheParameters)
     setHostParameter (*f.processor, LirnParameter::numslaves, 5.0f / 9.0f);
     setHostParameter (*f.processor, LirnParameter::difficulty, 3.0f / 9.0f);
     f.tick();
-    EXPECT_EQ (f->slavesButton.getButtonText(), juce::String ("5"));
-    EXPECT_EQ (f->difficultyButton.getButtonText(), juce::String ("Hard"));
+    EXPECT_EQ (access (*f).slavesButton.getButtonText(), juce::String ("5"));
+    EXPECT_EQ (access (*f).difficultyButton.getButtonText(), juce::String ("Hard"));
 
     setHostParameter (*f.processor, LirnParameter::difficulty, 6.0f / 9.0f);
     setHostParameter (*f.processor, LirnParameter::channelid, 7.0f / 9.0f);
     f.tick();
-    EXPECT_EQ (f->difficultyButton.getButtonText(), juce::String ("... Error."));
-    EXPECT_EQ (f->channelButton.getButtonText(), juce::String ("7"));
+    EXPECT_EQ (access (*f).difficultyButton.getButtonText(), juce::String ("... Error."));
+    EXPECT_EQ (access (*f).channelButton.getButtonText(), juce::String ("7"));
 }
 
 TEST (EditorTimer, AnExerciseChangeReappliesItsStoredTabOnce)
@@ -68,26 +68,26 @@ TEST (EditorTimer, AnExerciseChangeReappliesItsStoredTabOnce)
     f.processor->choicesOf (ExerciseSchema::delayTime).option2 = 2003;
     setHostParameter (*f.processor, LirnParameter::schema, 4.0f / 9.0f);
 
-    const int before = f->messageCounter;
+    const int before = access (*f).messageCounter;
     f.tick();
-    EXPECT_EQ (f->delayTab->scheme, 1004);
-    EXPECT_EQ (f->delayTab->option2, 2003);
-    EXPECT_EQ (f->tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Delay", "Quiz"));
-    EXPECT_EQ (f->mainMsg, juce::String ("Delay Scheme: D \nGain: Random"));
-    EXPECT_EQ (f->schemeButton.getButtonText(), juce::String ("Delay Time"));
-    EXPECT_EQ (f->messageCounter, before + 1); // one question of the new exercise
-    EXPECT_EQ (f->quizTab->getAnswerButton (3)->getButtonText(), juce::String ("30"));
+    EXPECT_EQ (access (*f).delayTab->scheme, 1004);
+    EXPECT_EQ (access (*f).delayTab->option2, 2003);
+    EXPECT_EQ (access (*f).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Delay", "Quiz"));
+    EXPECT_EQ (access (*f).mainMsg, juce::String ("Delay Scheme: D \nGain: Random"));
+    EXPECT_EQ (access (*f).schemeButton.getButtonText(), juce::String ("Delay Time"));
+    EXPECT_EQ (access (*f).messageCounter, before + 1); // one question of the new exercise
+    EXPECT_EQ (access (*f).quizTab->getAnswerButton (3)->getButtonText(), juce::String ("30"));
 
     // Nothing more while the exercise stays.
     f.tick (5);
-    EXPECT_EQ (f->messageCounter, before + 1);
+    EXPECT_EQ (access (*f).messageCounter, before + 1);
 
     // A slave's window never switches exercises.
     EditorFixture slave (2, 0, 2);
     slave.tick();
     setHostParameter (*slave.processor, LirnParameter::schema, 4.0f / 9.0f);
     slave.tick();
-    EXPECT_EQ (slave->lastSeenSchema, 0);
+    EXPECT_EQ (access (*slave).lastSeenSchema, 0);
 }
 
 TEST (EditorTimer, AStateRestoreReappliesTheTabsAndDrawsAQuestion)
@@ -103,21 +103,21 @@ TEST (EditorTimer, AStateRestoreReappliesTheTabsAndDrawsAQuestion)
 
     EditorFixture f (9, 0, 3);
     f.tick();
-    const int before = f->messageCounter;
+    const int before = access (*f).messageCounter;
     f.processor->setStateInformation (blob.getData(), (int) blob.getSize());
     f.tick();
 
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_EQ (f->quizTab->getAnswerButton (i)->isVisible(), i < 5) << i;
-        EXPECT_EQ (f->quizTab->answerInUse[i], i < 5) << i;
+        EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isVisible(), i < 5) << i;
+        EXPECT_EQ (access (*f).quizTab->answerInUse[i], i < 5) << i;
     }
 
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (toggleOn (f->gainTab->componentList, i), i % 2 == 0) << i;
+        EXPECT_EQ (toggleOn (access (*f).gainTab->componentList, i), i % 2 == 0) << i;
 
-    EXPECT_EQ (f->tabbedComponent.getCurrentTabIndex(), 2);
-    EXPECT_GT (f->messageCounter, before); // a question was drawn
+    EXPECT_EQ (access (*f).tabbedComponent.getCurrentTabIndex(), 2);
+    EXPECT_GT (access (*f).messageCounter, before); // a question was drawn
     EXPECT_TRUE (f->questionActive);
 
     // A restore with no exercise re-applies nothing and draws nothing.
@@ -125,10 +125,10 @@ TEST (EditorTimer, AStateRestoreReappliesTheTabsAndDrawsAQuestion)
     none.tick();
     juce::MemoryBlock noneBlob;
     none.processor->getStateInformation (noneBlob);
-    const int noneBefore = none->messageCounter;
+    const int noneBefore = access (*none).messageCounter;
     none.processor->setStateInformation (noneBlob.getData(), (int) noneBlob.getSize());
     none.tick();
-    EXPECT_EQ (none->messageCounter, noneBefore);
+    EXPECT_EQ (access (*none).messageCounter, noneBefore);
 }
 
 TEST (EditorTimer, APresetSelectsItsAnswers)
@@ -153,55 +153,55 @@ TEST (EditorTimer, APresetSelectsItsAnswers)
           {
               // Odd toggles, but never the first gain answer.
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (toggleOn (e.gainTab->componentList, i), i > 0 && i % 2 == 0) << i;
-              EXPECT_FALSE (e.quizTab->getAnswerButton (0)->isEnabled());
-              EXPECT_EQ (e.audioProcessor->QuestionEnabled[0], 0);
+                  EXPECT_EQ (toggleOn (access (e).gainTab->componentList, i), i > 0 && i % 2 == 0) << i;
+              EXPECT_FALSE (access (e).quizTab->getAnswerButton (0)->isEnabled());
+              EXPECT_EQ (access (e).audioProcessor->QuestionEnabled[0], 0);
           } },
         { "Gain 2B", [] (LirnAudioProcessorEditor& e)
           {
               // Sub-scheme 4: the second range, answers 4 to 6.
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (toggleOn (e.gainTab->componentList, i), i >= 3 && i <= 5) << i;
+                  EXPECT_EQ (toggleOn (access (e).gainTab->componentList, i), i >= 3 && i <= 5) << i;
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (e.quizTab->getAnswerButton (i)->isEnabled(), i >= 3 && i <= 5) << i;
+                  EXPECT_EQ (access (e).quizTab->getAnswerButton (i)->isEnabled(), i >= 3 && i <= 5) << i;
           } },
         { "Delay 2A", [] (LirnAudioProcessorEditor& e)
           {
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (toggleOn (e.delayTab->componentList, i), i <= 4) << i;
+                  EXPECT_EQ (toggleOn (access (e).delayTab->componentList, i), i <= 4) << i;
           } },
         { "Bandpass EQ 1A", [] (LirnAudioProcessorEditor& e)
           {
-              EXPECT_EQ (e.eqTab->option4, 4002);
+              EXPECT_EQ (access (e).eqTab->option4, 4002);
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (toggleOn (e.eqTab->componentList, i), i % 2 == 0) << i;
+                  EXPECT_EQ (toggleOn (access (e).eqTab->componentList, i), i % 2 == 0) << i;
           } },
         { "Peak EQ - Boost 2C", [] (LirnAudioProcessorEditor& e)
           {
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (toggleOn (e.eqTab->componentList, i), i >= 3 && i <= 6) << i;
+                  EXPECT_EQ (toggleOn (access (e).eqTab->componentList, i), i >= 3 && i <= 6) << i;
               for (int i = 0; i < 10; ++i)
-                  EXPECT_EQ (e.quizTab->getAnswerButton (i)->isEnabled(), i >= 3 && i <= 6) << i;
+                  EXPECT_EQ (access (e).quizTab->getAnswerButton (i)->isEnabled(), i >= 3 && i <= 6) << i;
           } },
         { "Core 4", [] (LirnAudioProcessorEditor& e)
           {
-              EXPECT_EQ (e.coreTab->scheme, 1004);
+              EXPECT_EQ (access (e).coreTab->scheme, 1004);
               for (int i = 0; i < 15; ++i)
-                  EXPECT_TRUE (toggleOn (e.coreTab->componentList, i)) << i;
+                  EXPECT_TRUE (toggleOn (access (e).coreTab->componentList, i)) << i;
               for (int i = 0; i < 16; ++i)
-                  EXPECT_EQ (e.quizTab->getAnswerButton (i)->isVisible(), i < 15) << i;
+                  EXPECT_EQ (access (e).quizTab->getAnswerButton (i)->isVisible(), i < 15) << i;
           } },
         { "Dynamics Study 1", [] (LirnAudioProcessorEditor& e)
           {
               for (int i = 0; i < 5; ++i)
-                  EXPECT_EQ (toggleOn (e.dynamicsTab->componentList, i), i != 1 && i != 3) << i;
-              EXPECT_FALSE (e.quizTab->getAnswerButton (1)->isEnabled());
-              EXPECT_FALSE (e.quizTab->getAnswerButton (3)->isEnabled());
+                  EXPECT_EQ (toggleOn (access (e).dynamicsTab->componentList, i), i != 1 && i != 3) << i;
+              EXPECT_FALSE (access (e).quizTab->getAnswerButton (1)->isEnabled());
+              EXPECT_FALSE (access (e).quizTab->getAnswerButton (3)->isEnabled());
           } },
         { "Dynamics Study 2", [] (LirnAudioProcessorEditor& e)
           {
               for (int i = 0; i < 5; ++i)
-                  EXPECT_EQ (toggleOn (e.dynamicsTab->componentList, i), i != 3) << i;
+                  EXPECT_EQ (toggleOn (access (e).dynamicsTab->componentList, i), i != 3) << i;
           } },
     };
 
@@ -211,12 +211,12 @@ TEST (EditorTimer, APresetSelectsItsAnswers)
         EditorFixture f (9, 0, 2);
         f.tick();
 
-        const int before = f->messageCounter;
+        const int before = access (*f).messageCounter;
         f.processor->setCurrentProgram (index (c.name));
         f.tick(); // the exercise switch, then the preset's selections
         f.tick();
         c.check (*f);
-        EXPECT_GT (f->messageCounter, before);
+        EXPECT_GT (access (*f).messageCounter, before);
         EXPECT_FALSE (f.processor->editorFlags.presetPending.load());
     }
 }
@@ -236,7 +236,7 @@ TEST (EditorTimer, TheDebugLineKeepsItsDecimalPointWhateverTheHostsLocale)
         f.processor->leftFilter->setFilterTypeAndDifficulty (FilterType::gain, 2);
         f.processor->debugLevel = 9001;
         f.tick();
-        text = f->versionLabel.getText();
+        text = access (*f).versionLabel.getText();
     }
     commaLocale.restore();
 
@@ -251,18 +251,18 @@ TEST (EditorTimer, TheDebugLineShowsASlavesEngine)
 
     f.processor->debugLevel = 9001;
     f.tick();
-    EXPECT_TRUE (f->versionLabel.getText().startsWith ("ON: 3 2 | 34 0.00, ")) << f->versionLabel.getText();
-    EXPECT_TRUE (f->versionLabel.getText().endsWith (" | 2 | 1")) << f->versionLabel.getText();
+    EXPECT_TRUE (access (*f).versionLabel.getText().startsWith ("ON: 3 2 | 34 0.00, ")) << access (*f).versionLabel.getText();
+    EXPECT_TRUE (access (*f).versionLabel.getText().endsWith (" | 2 | 1")) << access (*f).versionLabel.getText();
 
     f.processor->debugLevel = 9000;
     f.tick();
-    EXPECT_EQ (f->versionLabel.getText(), f->getVersionText());
+    EXPECT_EQ (access (*f).versionLabel.getText(), f->getVersionText());
 
     // On the master it only says so.
     EditorFixture master (9, 0, 2);
     master.processor->debugLevel = 9003;
     master.tick();
-    EXPECT_EQ (master->versionLabel.getText(), juce::String ("Debugging is: On"));
+    EXPECT_EQ (access (*master).versionLabel.getText(), juce::String ("Debugging is: On"));
 }
 
 TEST (EditorMenus, ItemsPerRoleAndWrapper)
@@ -308,7 +308,7 @@ TEST (EditorMenus, ChoicesWriteParametersTheHostHearsOf)
     EXPECT_EQ (f.processor->getExercise(), 5);
     EXPECT_EQ (f.processor->getChannel(), 4);
     EXPECT_EQ (f.processor->uiHeight, 62); // the slave layout
-    EXPECT_FALSE (f->tabbedComponent.isVisible());
+    EXPECT_FALSE (access (*f).tabbedComponent.isVisible());
 
     std::set<int> told;
     for (const auto& [index, value] : host.changes)
@@ -336,21 +336,21 @@ TEST (EditorMenus, SlaveCountArrangesChannelsAnswersAndNoise)
     LirnAudioProcessorEditor::slavesMenuCallback (3, f.editor.get());
     for (int i = 0; i < 8; ++i)
     {
-        auto* toggle = dynamic_cast<juce::Button*> (f->channelTab->componentList[i]);
+        auto* toggle = dynamic_cast<juce::Button*> (access (*f).channelTab->componentList[i]);
         EXPECT_EQ (toggle->isVisible(), i < 3) << i;
         EXPECT_EQ (toggle->getToggleState(), i < 3 && i != 1) << i;
     }
-    EXPECT_TRUE (f->channelsChanged);
+    EXPECT_TRUE (access (*f).channelsChanged);
 
     // In the channel exercise: three answers, enabled by their channels; no Solo.
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ (f->quizTab->getAnswerButton (i)->isVisible(), i < 3) << i;
-    EXPECT_FALSE (f->quizTab->getAnswerButton (1)->isEnabled());
-    EXPECT_FALSE (f->quizTab->soloButton->isEnabled());
+        EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isVisible(), i < 3) << i;
+    EXPECT_FALSE (access (*f).quizTab->getAnswerButton (1)->isEnabled());
+    EXPECT_FALSE (access (*f).quizTab->soloButton->isEnabled());
 
     // No slaves: the noise button, and Solo back in another exercise.
     LirnAudioProcessorEditor::slavesMenuCallback (9, f.editor.get());
-    EXPECT_TRUE (f->pankButton.isVisible());
+    EXPECT_TRUE (access (*f).pankButton.isVisible());
     LirnAudioProcessorEditor::schemeMenuCallback (2, f.editor.get());
-    EXPECT_TRUE (f->quizTab->soloButton->isEnabled());
+    EXPECT_TRUE (access (*f).quizTab->soloButton->isEnabled());
 }

@@ -64,7 +64,7 @@ protected:
     /** Waits until every instance has taken the master's last message. */
     void settle()
     {
-        const float number = (float) editor->messageCounter;
+        const float number = (float) access (*editor).messageCounter;
         ASSERT_TRUE (pumpUntil ([&]
                                 {
                                     for (auto* p : everyone())
@@ -73,7 +73,7 @@ protected:
                                     return true; }));
     }
 
-    QuizTab& quiz() { return *editor->quizTab; }
+    QuizTab& quiz() { return *access (*editor).quizTab; }
     juce::TextButton* answer (int index) { return quiz().getAnswerButton (index); }
     LirnAudioProcessor& slave (int channel) { return **slaves[(size_t) channel - 1]; }
 

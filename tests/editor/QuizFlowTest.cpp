@@ -43,8 +43,8 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
     ASSERT_TRUE (e.questionActive);
     ASSERT_GE (e.targetChannel, 1);
     ASSERT_LE (e.targetChannel, 3);
-    EXPECT_EQ (e.tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
-    EXPECT_EQ (e.mainMsg, juce::String ("Effects Scheme: A\n "));
+    EXPECT_EQ (access (e).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
+    EXPECT_EQ (access (e).mainMsg, juce::String ("Effects Scheme: A\n "));
 
     // The drawn effect plays on the target channel only.
     for (int channel = 1; channel <= 3; ++channel)
@@ -55,9 +55,9 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
     const int right = rightAnswer();
     click (answer (right));
     EXPECT_FALSE (e.questionActive);
-    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 1"));
-    EXPECT_EQ (e.correctLabel.getText(), juce::String ("Correct: 1"));
-    EXPECT_EQ (e.scoreLabel.getText(), juce::String ("100.00 %"));
+    EXPECT_EQ (access (e).attemptsLabel.getText(), juce::String ("Attempts: 1"));
+    EXPECT_EQ (access (e).correctLabel.getText(), juce::String ("Correct: 1"));
+    EXPECT_EQ (access (e).scoreLabel.getText(), juce::String ("100.00 %"));
     EXPECT_EQ ((*master)->Attempts, 1);
     EXPECT_EQ ((*master)->CorrectResponses, 1);
     EXPECT_EQ (e.answerLog, juce::String ("|Like, Groovy Man."));
@@ -65,9 +65,9 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
 
     // Guessing again before Next is refused.
     click (answer ((right + 1) % 9));
-    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 1"));
-    EXPECT_EQ (e.messageBox.getText(), juce::String ("You can only guess once. Try clicking 'Next' instead."));
-    EXPECT_TRUE (e.altMessageShown);
+    EXPECT_EQ (access (e).attemptsLabel.getText(), juce::String ("Attempts: 1"));
+    EXPECT_EQ (access (e).messageBox.getText(), juce::String ("You can only guess once. Try clicking 'Next' instead."));
+    EXPECT_TRUE (access (e).altMessageShown);
 
     // Next, then a wrong answer: the record names both.
     click (quiz().nextButton);
@@ -78,9 +78,9 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
     const int effect = e.currentEffect;
     click (answer (wrong));
 
-    EXPECT_EQ (e.attemptsLabel.getText(), juce::String ("Attempts: 2"));
-    EXPECT_EQ (e.correctLabel.getText(), juce::String ("Correct: 1"));
-    EXPECT_EQ (e.scoreLabel.getText(), juce::String ("50.00 %"));
+    EXPECT_EQ (access (e).attemptsLabel.getText(), juce::String ("Attempts: 2"));
+    EXPECT_EQ (access (e).correctLabel.getText(), juce::String ("Correct: 1"));
+    EXPECT_EQ (access (e).scoreLabel.getText(), juce::String ("50.00 %"));
     const auto expectedEntry = "|Your Answer:  " + LirnAudioProcessorEditor::getEffectName (wrong) + " , The Correct Response: "
                                + LirnAudioProcessorEditor::getEffectName (effect) + "  [ch: " + juce::String (target) + "]";
     EXPECT_EQ (e.answerLog, "|Like, Groovy Man." + expectedEntry);
@@ -101,28 +101,28 @@ TEST_F (QuizOverLoopback, AutomaticAdvance)
     // After a guess: one question 24 ticks later, then no more.
     QuizTab::menuInvocationCallback (QuizTab::autoAdvanceAfterGuess, &q);
     click (answer (rightAnswer()));
-    const int afterGuess = e.messageCounter;
+    const int afterGuess = access (e).messageCounter;
     for (int tick = 1; tick <= 23; ++tick)
         EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, afterGuess);
+    EXPECT_EQ (access (e).messageCounter, afterGuess);
     EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, afterGuess + 1);
+    EXPECT_EQ (access (e).messageCounter, afterGuess + 1);
     EXPECT_TRUE (e.questionActive);
     for (int tick = 0; tick < 300; ++tick)
         EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, afterGuess + 1);
+    EXPECT_EQ (access (e).messageCounter, afterGuess + 1);
 
     // Every 5 seconds: questions 121 ticks apart, at once from the choice.
     QuizTab::menuInvocationCallback (QuizTab::autoAdvanceEvery5Seconds, &q);
-    const int start5 = e.messageCounter;
+    const int start5 = access (e).messageCounter;
     for (int tick = 1; tick <= 120; ++tick)
         EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, start5);
+    EXPECT_EQ (access (e).messageCounter, start5);
     EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, start5 + 1);
+    EXPECT_EQ (access (e).messageCounter, start5 + 1);
     for (int tick = 1; tick <= 121; ++tick)
         EditorAccess::tick (e);
-    EXPECT_EQ (e.messageCounter, start5 + 2);
+    EXPECT_EQ (access (e).messageCounter, start5 + 2);
 }
 
 TEST_F (QuizOverLoopback, SoloAuditionsInPracticeButNotInAnExam)
@@ -134,7 +134,7 @@ TEST_F (QuizOverLoopback, SoloAuditionsInPracticeButNotInAnExam)
     click (q.soloButton);
     EXPECT_TRUE (q.soloOn);
     EXPECT_FALSE (q.nextButton->isVisible());
-    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colours::yellow.withAlpha ((juce::uint8) 0xBF));
+    EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (2), juce::Colours::yellow.withAlpha ((juce::uint8) 0xBF));
 
     // An answer now auditions that effect on every instance instead of being scored.
     const int before = e.attemptCount;
@@ -148,15 +148,15 @@ TEST_F (QuizOverLoopback, SoloAuditionsInPracticeButNotInAnExam)
     settle();
     EXPECT_FALSE (q.soloOn);
     EXPECT_TRUE (q.nextButton->isVisible());
-    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
+    EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
     EXPECT_EQ (slave (e.targetChannel).leftFilter->getSetup().filterType, e.currentEffect);
 
     // In an exam Solo does not switch on, and nothing is sent.
     e.handleReset (QuizModeCode::exam);
-    const int sent = e.messageCounter;
+    const int sent = access (e).messageCounter;
     click (q.soloButton);
     EXPECT_FALSE (q.soloOn);
-    EXPECT_EQ (e.messageCounter, sent);
+    EXPECT_EQ (access (e).messageCounter, sent);
 }
 
 TEST_F (QuizOverLoopback, WhichChannelNeedsSlaves)
@@ -177,27 +177,27 @@ TEST_F (QuizOverLoopback, WhichChannelNeedsSlaves)
 TEST_F (QuizOverLoopback, WhichChannelWithoutSlavesIsAnError)
 {
     start (0, 1);
-    EXPECT_EQ (editor->messageBox.getText(), juce::String ("Error: slaves must be > zero."));
-    EXPECT_TRUE (editor->altMessageShown);
+    EXPECT_EQ (access (*editor).messageBox.getText(), juce::String ("Error: slaves must be > zero."));
+    EXPECT_TRUE (access (*editor).altMessageShown);
     EXPECT_EQ (editor->targetChannel, 9); // the question still goes out, to the master
 
     // The red message gives way to the exercise's text after 96 ticks.
     for (int tick = 0; tick < 96; ++tick)
         EditorAccess::tick (*editor);
-    EXPECT_FALSE (editor->altMessageShown);
+    EXPECT_FALSE (access (*editor).altMessageShown);
 }
 
 TEST_F (QuizOverLoopback, ChannelSwitchesReachTheirInstances)
 {
     start (3, 2);
     auto& e = *editor;
-    auto* toggle = dynamic_cast<juce::Button*> (e.channelTab->componentList[2]);
+    auto* toggle = dynamic_cast<juce::Button*> (access (e).channelTab->componentList[2]);
     ASSERT_NE (toggle, nullptr);
 
-    const int before = e.messageCounter;
+    const int before = access (e).messageCounter;
     toggle->setToggleState (false, juce::sendNotification);
     settle();
-    EXPECT_EQ (e.messageCounter, before + 1);
+    EXPECT_EQ (access (e).messageCounter, before + 1);
     EXPECT_EQ ((*master)->ChannelEnabled[2], 0);
     EXPECT_TRUE (slave (3).leftFilter->getSetup().bypass);
     EXPECT_FALSE (slave (2).leftFilter->getSetup().bypass);
@@ -206,6 +206,6 @@ TEST_F (QuizOverLoopback, ChannelSwitchesReachTheirInstances)
     LirnAudioProcessorEditor::slavesMenuCallback (3, &e);
     EditorAccess::tick (e);
     settle();
-    EXPECT_EQ (e.messageCounter, before + 4);
+    EXPECT_EQ (access (e).messageCounter, before + 4);
     EXPECT_TRUE (slave (3).leftFilter->getSetup().bypass);
 }

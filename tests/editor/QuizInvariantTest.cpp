@@ -41,7 +41,7 @@ void collectItemIds (const juce::PopupMenu& menu, std::vector<int>& ids)
 */
 std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 {
-    auto& p = *e.audioProcessor;
+    auto& p = *access (e).audioProcessor;
     const int exercise = p.getExercise();
     const int slaves = p.getSlaveCount();
     if (exercise < 1 || exercise > 9 || (exercise == 1 && slaves == 0))
@@ -57,7 +57,7 @@ std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 
         // The effects the target channel may play are those ticked on the shown effect tab.
         for (int i = 1; i < 9; ++i)
-            if ((p.QuestionEnabled[i] != 0) != e.effectsTab->getValueToggle (i)->getToggleState())
+            if ((p.QuestionEnabled[i] != 0) != access (e).effectsTab->getValueToggle (i)->getToggleState())
                 problems << "exercise 1: effect " << i << " is " << (p.QuestionEnabled[i] != 0 ? "played but not ticked" : "ticked but never played") << "; ";
     }
     else
@@ -70,7 +70,7 @@ std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 
     for (const int i : drawable)
     {
-        auto* button = e.quizTab->getAnswerButton (i);
+        auto* button = access (e).quizTab->getAnswerButton (i);
         if (! button->isVisible() || ! button->isEnabled())
             problems << "exercise " << exercise << ": answer " << i + 1 << " can be asked but is "
                      << (button->isVisible() ? "disabled" : "hidden") << "; ";
@@ -81,7 +81,7 @@ std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 /** The tab the user sees for the exercise's settings. */
 SettingTab* shownSettingTab (LirnAudioProcessorEditor& e)
 {
-    return dynamic_cast<SettingTab*> (e.tabbedComponent.getTabContentComponent (1));
+    return dynamic_cast<SettingTab*> (access (e).tabbedComponent.getTabContentComponent (1));
 }
 } // namespace
 
@@ -151,7 +151,7 @@ TEST (QuizInvariant, EveryAnswerTheDrawCanAskIsEnabledOnTheQuizTab)
                 const bool channels = random.nextBool();
                 juce::OwnedArray<juce::Component>* list = nullptr;
                 if (channels)
-                    list = &e.channelTab->componentList;
+                    list = &access (e).channelTab->componentList;
                 else if (auto* tab = shownSettingTab (e))
                     list = &tab->componentList;
                 if (list == nullptr)

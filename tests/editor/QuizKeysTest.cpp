@@ -36,7 +36,7 @@ protected:
 
         f.tick(); // applies the exercise (showing its tab) and draws the first question
         ASSERT_TRUE (f->questionActive);
-        f->tabbedComponent.setCurrentTabIndex (2);
+        access (*f).tabbedComponent.setCurrentTabIndex (2);
 
         for (int i = 0; i < 16; ++i)
         {
@@ -62,7 +62,7 @@ protected:
         f.editor->removeFromDesktop();
     }
 
-    QuizTab& quiz() { return *f->quizTab; }
+    QuizTab& quiz() { return *access (*f).quizTab; }
 
     /** A press and release of the left mouse button over the button's centre. */
     void mouseClick (juce::Button& button)
@@ -189,12 +189,12 @@ TEST_F (QuizKeys, KeysWorkHoweverTheLastStepWasTaken)
 
         // N: after an answer the timer enables Next, and the key draws the next question.
         const int nextClicks = clicksOf (next);
-        const int sent = f->messageCounter;
+        const int sent = access (*f).messageCounter;
         ASSERT_FALSE (f->questionActive);
         f.tick();
         EXPECT_TRUE (press (juce::KeyPress ('N')));
         EXPECT_EQ (clicksOf (next), nextClicks + 1);
-        EXPECT_EQ (f->messageCounter, sent + 1);
+        EXPECT_EQ (access (*f).messageCounter, sent + 1);
         EXPECT_TRUE (f->questionActive);
     }
 }

@@ -29,13 +29,13 @@ void answer (LirnAudioProcessorEditor& e, bool right)
 {
     e.handleNext();
     const int index = right ? e.currentAnswer : (e.currentAnswer + 1) % 10;
-    clickAndWait (e.quizTab->getAnswerButton (index));
+    clickAndWait (access (e).quizTab->getAnswerButton (index));
 }
 
 /** The window's score line, as one text. */
 juce::String scoreLine (LirnAudioProcessorEditor& e)
 {
-    return e.attemptsLabel.getText() + " / " + e.correctLabel.getText() + " / " + e.scoreLabel.getText();
+    return access (e).attemptsLabel.getText() + " / " + access (e).correctLabel.getText() + " / " + access (e).scoreLabel.getText();
 }
 
 juce::Button* toggleAt (const juce::OwnedArray<juce::Component>& list, int index)
@@ -62,7 +62,7 @@ TEST (QuizLesson, TheScoreAndTheExamOutliveTheWindow)
     f->setStudentEmail ("student@example.org");
     f->setStudentName ("Ann Example");
     f->handleReset (QuizModeCode::exam);
-    const auto startedAt = f->startTimeLabel.getText();
+    const auto startedAt = access (*f).startTimeLabel.getText();
 
     answer (*f, true);
     answer (*f, false);
@@ -85,7 +85,7 @@ TEST (QuizLesson, TheScoreAndTheExamOutliveTheWindow)
     EXPECT_EQ (f->studentEmail, juce::String ("student@example.org"));
     EXPECT_EQ (f->studentName, juce::String ("Ann Example"));
     EXPECT_EQ (f->answerLog, record);
-    EXPECT_EQ (f->startTimeLabel.getText(), startedAt);
+    EXPECT_EQ (access (*f).startTimeLabel.getText(), startedAt);
 
     // The lesson goes on where it was: the next answer counts on.
     answer (*f, true);
@@ -189,10 +189,10 @@ TEST (QuizLesson, AnExerciseChangeStartsAFreshLessonButTheSameExerciseKeepsIt)
     answer (*f, false);
 
     // The same exercise chosen again: a new question, the score stays.
-    const int sent = f->messageCounter;
+    const int sent = access (*f).messageCounter;
     LirnAudioProcessorEditor::schemeMenuCallback (3, f.editor.get());
     f.tick (2);
-    EXPECT_GT (f->messageCounter, sent);
+    EXPECT_GT (access (*f).messageCounter, sent);
     EXPECT_EQ (scoreLine (*f), juce::String ("Attempts: 2 / Correct: 1 / 50.00 %"));
     EXPECT_EQ (f.processor->Attempts, 2);
     EXPECT_EQ (f->quizMode, QuizModeCode::exam);
@@ -213,7 +213,7 @@ TEST (QuizLesson, AnExerciseChangeStartsAFreshLessonButTheSameExerciseKeepsIt)
     f.open();
     f.tick (2);
     EXPECT_EQ (f.processor->Attempts, 0);
-    EXPECT_EQ (f->attemptsLabel.getText(), juce::String ("Attempts: 0"));
+    EXPECT_EQ (access (*f).attemptsLabel.getText(), juce::String ("Attempts: 0"));
 }
 
 TEST (QuizLesson, ResetClearsTheScoreTheRecordAndTheProcessorsCounts)
@@ -247,14 +247,14 @@ TEST (QuizLesson, AnAnswerBeforeAnyQuestionAsksForOne)
 
     // After a reset (or the start of an exam) nothing was asked yet.
     f->handleReset (QuizModeCode::exam);
-    clickAndWait (f->quizTab->getAnswerButton (2));
-    EXPECT_EQ (f->messageBox.getText(), juce::String ("There is no question yet. Try clicking 'Next'."));
+    clickAndWait (access (*f).quizTab->getAnswerButton (2));
+    EXPECT_EQ (access (*f).messageBox.getText(), juce::String ("There is no question yet. Try clicking 'Next'."));
     EXPECT_EQ (f->attemptCount, 0);
 
     // A second answer to one question is what "guess once" is about.
     answer (*f, true);
-    clickAndWait (f->quizTab->getAnswerButton (2));
-    EXPECT_EQ (f->messageBox.getText(), juce::String ("You can only guess once. Try clicking 'Next' instead."));
+    clickAndWait (access (*f).quizTab->getAnswerButton (2));
+    EXPECT_EQ (access (*f).messageBox.getText(), juce::String ("You can only guess once. Try clicking 'Next' instead."));
     EXPECT_EQ (f->attemptCount, 1);
 }
 
@@ -269,7 +269,7 @@ TEST (QuizAnswers, NamingStoresTheAnswerCount)
         f->updateQuizButtonNames (answerSet, count);
         EXPECT_EQ (f.processor->Questions, count) << answerSet;
         for (int i = 0; i < 16; ++i)
-            EXPECT_EQ (f->quizTab->getAnswerButton (i)->isVisible(), i < count) << answerSet << " " << i;
+            EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isVisible(), i < count) << answerSet << " " << i;
     }
 }
 
@@ -277,16 +277,16 @@ TEST (QuizAnswers, SwitchingFromSixteenEqualiserAnswersToGainHidesTheLastSix)
 {
     EditorFixture f (9, 0, 5);
     f.tick();
-    SettingTab::menuInvocationCallback (1004, f->eqTab.get());
+    SettingTab::menuInvocationCallback (1004, access (*f).eqTab.get());
     for (int i = 0; i < 16; ++i)
-        ASSERT_TRUE (f->quizTab->getAnswerButton (i)->isVisible()) << i;
+        ASSERT_TRUE (access (*f).quizTab->getAnswerButton (i)->isVisible()) << i;
 
     LirnAudioProcessorEditor::schemeMenuCallback (3, f.editor.get());
     f.tick();
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_EQ (f->quizTab->getAnswerButton (i)->isVisible(), i < 10) << i;
-        EXPECT_EQ (f->quizTab->answerInUse[i], i < 10) << i;
+        EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isVisible(), i < 10) << i;
+        EXPECT_EQ (access (*f).quizTab->answerInUse[i], i < 10) << i;
     }
     EXPECT_EQ (f.processor->Questions, 10);
 }
@@ -296,7 +296,7 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
 {
     EditorFixture f (9, 3, 1);
     f.tick();
-    auto& effects = *f->effectsTab;
+    auto& effects = *access (*f).effectsTab;
 
     // "No Effect" is ticked, as it is by default; over many questions it is never drawn.
     ASSERT_TRUE (effects.getValueToggle (0)->getToggleState());
@@ -316,18 +316,18 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
         f->handleNext();
         ASSERT_EQ (f->currentEffect, 5) << i;
     }
-    EXPECT_FALSE (f->altMessageShown);
+    EXPECT_FALSE (access (*f).altMessageShown);
 
     // None that changes the sound: the red message says so, and the channel still plays one.
     effects.getValueToggle (5)->setToggleState (false, juce::sendNotification);
     f->handleNext();
-    EXPECT_TRUE (f->altMessageShown);
-    EXPECT_EQ (f->messageBox.getText(), juce::String ("Error: effects must be > zero."));
+    EXPECT_TRUE (access (*f).altMessageShown);
+    EXPECT_EQ (access (*f).messageBox.getText(), juce::String ("Error: effects must be > zero."));
     EXPECT_NE (f->currentEffect, FilterType::none);
 
     // The channels stay the answers.
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE (f->quizTab->getAnswerButton (i)->isEnabled()) << i;
+        EXPECT_TRUE (access (*f).quizTab->getAnswerButton (i)->isEnabled()) << i;
 }
 
 TEST (QuizChannelExercise, SwitchingToItTakesTheTickedEffects)
@@ -336,27 +336,27 @@ TEST (QuizChannelExercise, SwitchingToItTakesTheTickedEffects)
     EditorFixture f (9, 3, 3);
     f.tick();
     for (int i = 1; i < 10; ++i)
-        toggleAt (f->gainTab->componentList, i)->setToggleState (false, juce::sendNotification);
+        toggleAt (access (*f).gainTab->componentList, i)->setToggleState (false, juce::sendNotification);
     ASSERT_EQ (f.processor->QuestionEnabled[4], 0);
 
     LirnAudioProcessorEditor::schemeMenuCallback (1, f.editor.get());
     f.tick();
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ (f.processor->QuestionEnabled[i], f->effectsTab->getValueToggle (i)->getToggleState() ? 1 : 0) << i;
-    EXPECT_FALSE (f->altMessageShown);
+        EXPECT_EQ (f.processor->QuestionEnabled[i], access (*f).effectsTab->getValueToggle (i)->getToggleState() ? 1 : 0) << i;
+    EXPECT_FALSE (access (*f).altMessageShown);
 }
 
 TEST (QuizChannelExercise, FewerSlavesDoNotSwitchTheHiddenChannelsOff)
 {
     EditorFixture f (9, 5, 1);
     f.tick();
-    toggleAt (f->channelTab->componentList, 1)->setToggleState (false, juce::sendNotification);
+    toggleAt (access (*f).channelTab->componentList, 1)->setToggleState (false, juce::sendNotification);
     ASSERT_EQ (f.processor->ChannelEnabled[1], 0);
 
     LirnAudioProcessorEditor::slavesMenuCallback (3, f.editor.get());
     f.tick();
     for (int i = 3; i < 5; ++i)
-        EXPECT_FALSE (toggleAt (f->channelTab->componentList, i)->isVisible()) << i;
+        EXPECT_FALSE (toggleAt (access (*f).channelTab->componentList, i)->isVisible()) << i;
 
     LirnAudioProcessorEditor::slavesMenuCallback (5, f.editor.get());
     f.tick();
@@ -364,8 +364,8 @@ TEST (QuizChannelExercise, FewerSlavesDoNotSwitchTheHiddenChannelsOff)
     {
         const bool on = i != 1;
         EXPECT_EQ (f.processor->ChannelEnabled[i], on ? 1 : 0) << i;
-        EXPECT_EQ (toggleAt (f->channelTab->componentList, i)->getToggleState(), on) << i;
-        EXPECT_EQ (f->quizTab->getAnswerButton (i)->isEnabled(), on) << i;
+        EXPECT_EQ (toggleAt (access (*f).channelTab->componentList, i)->getToggleState(), on) << i;
+        EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isEnabled(), on) << i;
     }
 }
 
@@ -388,8 +388,8 @@ TEST (QuizRestore, WithoutSlavesTheChannelExerciseIsRestoredAsTheEffectOne)
     // The answers follow the effect choices, not the channels (all of which are on).
     for (int i = 0; i < 9; ++i)
     {
-        EXPECT_EQ (f->quizTab->getAnswerButton (i)->isEnabled(), i % 3 != 0) << i;
-        EXPECT_EQ (f->effectsTab->getValueToggle (i)->getToggleState(), i % 3 != 0) << i;
+        EXPECT_EQ (access (*f).quizTab->getAnswerButton (i)->isEnabled(), i % 3 != 0) << i;
+        EXPECT_EQ (access (*f).effectsTab->getValueToggle (i)->getToggleState(), i % 3 != 0) << i;
     }
 }
 
@@ -409,15 +409,15 @@ TEST (QuizRestore, TheEffectTabTakesItsSchemeOptionAndTogglesInAnyExercise)
     f.tick();
 
     // A tab that has drifted from what the state holds.
-    f->effectsTab->setScheme (1002, false, true);
-    ASSERT_EQ (f->effectsTab->getValueToggle (0)->getButtonText(), juce::String ("Error: 2"));
+    access (*f).effectsTab->setScheme (1002, false, true);
+    ASSERT_EQ (access (*f).effectsTab->getValueToggle (0)->getButtonText(), juce::String ("Error: 2"));
 
     f.processor->setStateInformation (blob.getData(), (int) blob.getSize());
     f.tick();
 
-    EXPECT_EQ (f->effectsTab->scheme, 1001);
-    EXPECT_EQ (f->effectsTab->getValueToggle (0)->getButtonText(), juce::String ("No Effect"));
-    EXPECT_EQ (f->effectsTab->option2, 2002);
+    EXPECT_EQ (access (*f).effectsTab->scheme, 1001);
+    EXPECT_EQ (access (*f).effectsTab->getValueToggle (0)->getButtonText(), juce::String ("No Effect"));
+    EXPECT_EQ (access (*f).effectsTab->option2, 2002);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ (f->effectsTab->getValueToggle (i)->getToggleState(), i % 2 == 1) << i;
+        EXPECT_EQ (access (*f).effectsTab->getValueToggle (i)->getToggleState(), i % 2 == 1) << i;
 }

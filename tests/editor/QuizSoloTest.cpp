@@ -50,9 +50,9 @@ protected:
                     toggle->setToggleState (i == onlyIndex, juce::sendNotification);
         };
         const auto channelToggle = [&e] (int i)
-        { return e.channelTab->getChannelToggle (i); };
+        { return access (e).channelTab->getChannelToggle (i); };
         const auto effectToggle = [&e] (int i)
-        { return e.effectsTab->getValueToggle (i); };
+        { return access (e).effectsTab->getValueToggle (i); };
 
         selectOnly (channelToggle, (int) slaves.size(), channel - 1);
         selectOnly (effectToggle, 9, effect);
@@ -213,7 +213,7 @@ TEST_F (SoloOverLoopback, AnExamEndsAnAuditionLeftOn)
     EXPECT_FALSE (q.soloOn);
     EXPECT_TRUE (q.nextButton->isVisible());
     EXPECT_EQ (e.attemptCount, 0);
-    EXPECT_EQ (e.tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
+    EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
     expectQuestionPlays ("exam");
 
     // Beginning an exam from the options menu does the same.
@@ -235,14 +235,14 @@ TEST_F (SoloOverLoopback, AnOptionAuditionGoesToAChannelThatIsOn)
     auto& e = *editor;
     auto& q = quiz();
 
-    e.channelTab->getChannelToggle (0)->setToggleState (false, juce::sendNotification);
-    e.channelTab->getChannelToggle (2)->setToggleState (false, juce::sendNotification);
+    access (e).channelTab->getChannelToggle (0)->setToggleState (false, juce::sendNotification);
+    access (e).channelTab->getChannelToggle (2)->setToggleState (false, juce::sendNotification);
     e.handleNext();
     settle();
     ASSERT_EQ (e.targetChannel, 2);
 
-    e.channelTab->getChannelToggle (2)->setToggleState (true, juce::sendNotification);
-    e.channelTab->getChannelToggle (1)->setToggleState (false, juce::sendNotification);
+    access (e).channelTab->getChannelToggle (2)->setToggleState (true, juce::sendNotification);
+    access (e).channelTab->getChannelToggle (1)->setToggleState (false, juce::sendNotification);
     settle();
 
     click (q.soloButton);
@@ -288,7 +288,7 @@ TEST_F (SoloOverLoopback, AQuestionDrawnBeforeTheSlavesAreConnectedReachesThem)
 TEST (QuizNextButton, EnabledOnlyWithoutAQuestionAndWithSoloOff)
 {
     EditorFixture f;
-    auto& q = *f->quizTab;
+    auto& q = *access (*f).quizTab;
 
     f.tick (2); // the first draws a question, the second sees it
     ASSERT_TRUE (f->questionActive);

@@ -760,19 +760,19 @@ TEST (TabFamily, AllTenTabsInTheEditorsOrder)
     f.open();
     auto& e = *f;
 
-    const std::vector<juce::Component*> tabs { e.effectsTab.get(), e.channelTab.get(), e.gainTab.get(), e.delayTab.get(), e.coreTab.get(), e.eqTab.get(), e.bitDepthTab.get(), e.dynamicsTab.get(), e.distortionTab.get(), e.quizTab.get() };
+    const std::vector<juce::Component*> tabs { access (e).effectsTab.get(), access (e).channelTab.get(), access (e).gainTab.get(), access (e).delayTab.get(), access (e).coreTab.get(), access (e).eqTab.get(), access (e).bitDepthTab.get(), access (e).dynamicsTab.get(), access (e).distortionTab.get(), access (e).quizTab.get() };
     for (size_t i = 0; i < tabs.size(); ++i)
         ASSERT_NE (tabs[i], nullptr) << i;
 
-    EXPECT_EQ (e.gainTab->scheme, 1002);
+    EXPECT_EQ (access (e).gainTab->scheme, 1002);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (e.quizTab->getAnswerButton (i)->getButtonText().toStdString(), lirn::getAnswerLabel (AnswerSet::gain, 1002, i)) << i;
+        EXPECT_EQ (access (e).quizTab->getAnswerButton (i)->getButtonText().toStdString(), lirn::getAnswerLabel (AnswerSet::gain, 1002, i)) << i;
 
     // The tab bar shows three of them: Channels, the effect tab until the first tick, Quiz.
-    EXPECT_EQ (e.tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
-    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (0), e.channelTab.get());
-    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (1), e.effectsTab.get());
-    EXPECT_EQ (e.tabbedComponent.getTabContentComponent (2), e.quizTab.get());
+    EXPECT_EQ (access (e).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
+    EXPECT_EQ (access (e).tabbedComponent.getTabContentComponent (0), access (e).channelTab.get());
+    EXPECT_EQ (access (e).tabbedComponent.getTabContentComponent (1), access (e).effectsTab.get());
+    EXPECT_EQ (access (e).tabbedComponent.getTabContentComponent (2), access (e).quizTab.get());
 }
 
 TEST (TabFamily, EffectsTabMenuCallbackTakesOnlyItsScheme)
