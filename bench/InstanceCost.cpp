@@ -1,10 +1,11 @@
-// What one more processor instance costs in memory: N Lirn processors next to N do-nothing
-// processors, in the same process, each prepared for 48 kHz stereo in 512-sample blocks. Prints
-// the growth of the resident set and of the heap in use per instance, and their ratios.
+// What one more plug-in instance costs in memory: N VST3 instances of Lirn next to N of the
+// do-nothing floor plug-in, loaded by one host process as a host loads them, each prepared for
+// 48 kHz stereo in 512-sample blocks, no editor open. Prints what the first instance of each
+// costs (the module loaded, its shared set-up) and then the growth of the resident set and of
+// the heap in use per further instance, with the ratios.
 // Usage: lirn_instance_cost [N]
 
-#include "engine/PluginProcessor.h"
-#include "engine/state/Preferences.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <malloc.h>
 
@@ -14,37 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#if ! defined(LIRN_VST3_BINARY_DIR) || ! defined(LIRN_FLOOR_VST3_BINARY_DIR)
+    #error "The build passes both VST3 bundles' binary folders"
+#endif
+
 namespace
 {
-/** The floor: a stereo processor that does nothing. */
-class DoNothingProcessor final : public juce::AudioProcessor
-{
-public:
-    DoNothingProcessor()
-        : AudioProcessor (BusesProperties()
-                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
-    const juce::String getName() const override { return "Do nothing"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct Usage
 {
     double residentBytes = 0, heapBytes = 0;
@@ -58,28 +34,75 @@ Usage measure()
     return { (double) resident * (double) sysconf (_SC_PAGESIZE), (double) (heap.uordblks + heap.hblkhd) };
 }
 
-/** The growth per instance as N more instances are made and prepared, after one instance of
-    the kind has been made (and kept) so that what every instance shares is not counted.
-*/
-template <typename Processor>
-Usage perInstance (int count, std::vector<std::unique_ptr<juce::AudioProcessor>>& keep)
+Usage operator- (const Usage& a, const Usage& b) { return { a.residentBytes - b.residentBytes, a.heapBytes - b.heapBytes }; }
+
+using Instances = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
+
+/** Loads the bundle whose module lies in binaryFolder (<bundle>/Contents/<arch>-linux). */
+struct Kind
 {
-    auto prepared = []
+    explicit Kind (const char* binaryFolder)
     {
-        auto p = std::make_unique<Processor>();
-        p->setPlayConfigDetails (2, 2, 48000.0, 512);
-        p->prepareToPlay (48000.0, 512);
-        return p;
-    };
+        const auto bundle = juce::File (binaryFolder).getParentDirectory().getParentDirectory();
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        if (! types.isEmpty())
+            description = *types[0];
+        else
+            std::fprintf (stderr, "lirn_instance_cost: no plug-in in %s\n", bundle.getFullPathName().toRawUTF8());
+    }
 
-    keep.push_back (prepared());
+    bool add (Instances& keep)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        if (instance == nullptr)
+        {
+            std::fprintf (stderr, "lirn_instance_cost: %s did not load: %s\n", description.name.toRawUTF8(), error.toRawUTF8());
+            return false;
+        }
+
+        instance->setPlayConfigDetails (2, 2, 48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+        keep.push_back (std::move (instance));
+        return true;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+struct Costs
+{
+    Usage first, perInstance;
+};
+
+/** The first instance's cost, then the growth per instance as count more are loaded. */
+bool measureKind (const char* binaryFolder, int count, Instances& keep, Costs& costs)
+{
+    const auto start = measure();
+    Kind kind (binaryFolder);
+    if (! kind.add (keep))
+        return false;
+
     const auto before = measure();
-
     for (int i = 0; i < count; ++i)
-        keep.push_back (prepared());
+        if (! kind.add (keep))
+            return false;
 
     const auto after = measure();
-    return { (after.residentBytes - before.residentBytes) / count, (after.heapBytes - before.heapBytes) / count };
+    costs.first = before - start;
+    costs.perInstance = after - before;
+    costs.perInstance.residentBytes /= count;
+    costs.perInstance.heapBytes /= count;
+    return true;
+}
+
+double ratio (double a, double b) { return b > 0 ? a / b : 0.0; }
+
+void print (const char* what, double lirn, double floor)
+{
+    std::printf ("%s KiB: lirn %.1f floor %.1f ratio %.2f\n", what, lirn / 1024.0, floor / 1024.0, ratio (lirn, floor));
 }
 } // namespace
 
@@ -87,27 +110,26 @@ int main (int argc, char** argv)
 {
     const int count = argc > 1 ? juce::jlimit (1, 1000, juce::String (argv[1]).getIntValue()) : 16;
 
-    int status = 0;
+    juce::ScopedJuceInitialiser_GUI framework;
+    Instances floorInstances, lirnInstances;
+    Costs floor, lirn;
+
+    if (! measureKind (LIRN_FLOOR_VST3_BINARY_DIR, count, floorInstances, floor)
+        || ! measureKind (LIRN_VST3_BINARY_DIR, count, lirnInstances, lirn))
+        return 1;
+
+    std::printf ("VST3 instances per kind: 1 + %d, in one host process\n", count);
+    print ("first instance resident", lirn.first.residentBytes, floor.first.residentBytes);
+    print ("first instance heap", lirn.first.heapBytes, floor.first.heapBytes);
+    print ("instance resident", lirn.perInstance.residentBytes, floor.perInstance.residentBytes);
+    print ("instance heap", lirn.perInstance.heapBytes, floor.perInstance.heapBytes);
+
+    for (auto* instances : { &lirnInstances, &floorInstances })
     {
-        juce::ScopedJuceInitialiser_GUI framework;
-        const auto folder = juce::File::createTempFile ("lirn-instance-cost");
-        folder.createDirectory();
-        LirnPreferences::setFolderOverride (folder);
-
-        std::vector<std::unique_ptr<juce::AudioProcessor>> floorInstances, lirnInstances;
-        const auto floor = perInstance<DoNothingProcessor> (count, floorInstances);
-        const auto lirn = perInstance<LirnAudioProcessor> (count, lirnInstances);
-
-        std::printf ("instances per kind: %d\n", count);
-        std::printf ("instance resident KiB: lirn %.1f floor %.1f ratio %.2f\n", lirn.residentBytes / 1024.0, floor.residentBytes / 1024.0, floor.residentBytes > 0 ? lirn.residentBytes / floor.residentBytes : 0.0);
-        std::printf ("instance heap KiB: lirn %.1f floor %.1f ratio %.2f\n", lirn.heapBytes / 1024.0, floor.heapBytes / 1024.0, floor.heapBytes > 0 ? lirn.heapBytes / floor.heapBytes : 0.0);
-
-        lirnInstances.clear();
-        floorInstances.clear();
-        LirnPreferences::setFolderOverride ({});
-        if (! folder.deleteRecursively())
-            status = 1;
+        for (auto& instance : *instances)
+            instance->releaseResources();
+        instances->clear();
     }
 
-    return status;
+    return 0;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # What a Lirn window and a Lirn instance cost, as ratios to a JUCE floor, in one run:
 # - window start (launch to a visible window) and idle memory (resident set and proportional
-#   share, 3 s after the window shows) of the standalone Lirn next to a hello-world JUCE window
-#   of the same size, each the median of several launches under a virtual display;
-# - an instance's memory: N Lirn processors next to N do-nothing processors in one process.
+#   share, 3 s after the window shows) of the standalone Lirn next to the standalone program of
+#   a do-nothing JUCE plug-in built the same way, with an empty editor of the same size, each the
+#   median of several launches under a virtual display;
+# - an instance's memory: N VST3 instances of Lirn next to N of the do-nothing plug-in, loaded
+#   by one host process. Only the first few Lirn instances find a free link port to listen on;
+#   the others run without one, as they would in a host.
 # Prints the figures and the ratios (aims: window within 1.3x, instance within 2x). Speed is not
 # a test: the script fails only when something cannot be built, started or read.
 #
@@ -16,13 +19,13 @@ build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-5}"
 
 if [ -z "${LIRN_COSTS_ON_DISPLAY:-}" ]; then
-    cmake --build "$build" -j 3 --target Lirn_Standalone LirnFloorWindow lirn_instance_cost > /dev/null
+    cmake --build "$build" -j 3 --target Lirn_Standalone LirnFloor_Standalone lirn_instance_cost > /dev/null
     export LIRN_COSTS_ON_DISPLAY=1
     exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$root/scripts/with-wm.sh" bash "$0" "$build" "$runs"
 fi
 
 lirn="$(find "$build" -path '*Standalone*' -type f -name Lirn -perm -u+x | head -n 1)"
-floor="$(find "$build" -path '*LirnFloorWindow_artefacts*' -type f -name LirnFloorWindow -perm -u+x | head -n 1)"
+floor="$(find "$build" -path '*LirnFloor_artefacts*Standalone*' -type f -name LirnFloor -perm -u+x | head -n 1)"
 instances="$build/lirn_instance_cost"
 for program in "$lirn" "$floor" "$instances"; do
     if [ ! -x "$program" ]; then
@@ -105,14 +108,15 @@ medians()
 
 for _ in $(seq "$runs"); do launch "$lirn" >> "$work/lirn"; done
 read -r _ _ _ width height < "$work/lirn"
-for _ in $(seq "$runs"); do launch "$floor" "$width" "$height" >> "$work/floor"; done
+for _ in $(seq "$runs"); do launch "$floor" >> "$work/floor"; done
+read -r _ _ _ floor_width floor_height < "$work/floor"
 
 read -r lirn_start lirn_rss lirn_pss <<< "$(medians "$work/lirn")"
 read -r floor_start floor_rss floor_pss <<< "$(medians "$work/floor")"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-echo "window ${width}x${height}, median of $runs launches each"
+echo "window lirn ${width}x${height} floor ${floor_width}x${floor_height}, median of $runs launches each"
 echo "window start ms: lirn $lirn_start floor $floor_start ratio $(ratio "$lirn_start" "$floor_start") (aim 1.3)"
 echo "idle resident KiB: lirn $lirn_rss floor $floor_rss ratio $(ratio "$lirn_rss" "$floor_rss") (aim 1.3)"
 echo "idle proportional KiB: lirn $lirn_pss floor $floor_pss ratio $(ratio "$lirn_pss" "$floor_pss") (aim 1.3)"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace HumSample
@@ -44,6 +45,26 @@ std::unique_ptr<float[]> decode (const void* data, std::size_t size, std::uint64
         return {};
 
     length = static_cast<std::uint64_t> (n);
+    return table;
+}
+
+std::shared_ptr<const float[]> getShared (std::uint64_t& length)
+{
+    static std::mutex lock;
+    static std::weak_ptr<const float[]> kept;
+    static std::uint64_t keptLength = 0;
+
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (auto table = kept.lock())
+    {
+        length = keptLength;
+        return table;
+    }
+
+    std::shared_ptr<const float[]> table (decode (getWavData(), getWavSize(), length));
+    kept = table;
+    keptLength = length;
     return table;
 }
 } // namespace HumSample

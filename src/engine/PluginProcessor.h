@@ -257,7 +257,7 @@ private:
     LoopSource loopSource;
     double loopRate = 0.0;
 
-    std::unique_ptr<float[]> humSample;
+    std::shared_ptr<const float[]> humSample; // shared by the process's instances
     std::uint64_t humLength = 0;
 
     // A restart asked for by the message thread; the audio thread takes it at its next block, so

@@ -27,11 +27,11 @@ void LirnAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSa
     if (sampleRate != abIntervalRate.load() && ABSwitching::intervalForMode (abMode.load(), 1) > 0)
         restartABSwitching (sampleRate);
 
-    // Decoded once: the engines play the table at any rate by index stepping.
+    // Decoded once per process: the engines play the table at any rate by index stepping.
     if (humSample != nullptr)
         return;
 
-    humSample = HumSample::decode (HumSample::getWavData(), HumSample::getWavSize(), humLength);
+    humSample = HumSample::getShared (humLength);
     leftFilter->setHumTable (humLength, humSample.get());
     rightFilter->setHumTable (humLength, humSample.get());
 }

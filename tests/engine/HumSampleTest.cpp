@@ -1,4 +1,5 @@
 #include "engine/HumSample.h"
+#include "engine/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -151,4 +152,28 @@ TEST (HumSample, BytesThatAreNoWavDecodeToNothing)
         EXPECT_EQ (table, nullptr) << c.what;
         EXPECT_EQ (length, 0u) << c.what;
     }
+}
+
+TEST (HumSample, OneDecodedTableServesEveryPreparedProcessor)
+{
+    std::uint64_t decodedLength = 0;
+    ASSERT_NE (HumSample::decode (HumSample::getWavData(), HumSample::getWavSize(), decodedLength), nullptr);
+
+    lirntest::PreparedProcessor first (2, 2, 44100.0, 256);
+    lirntest::PreparedProcessor second (2, 2, 48000.0, 512);
+
+    const auto table = first->leftFilter->getSetup().humTable;
+    ASSERT_NE (table, nullptr);
+    for (auto* processor : { &first, &second })
+    {
+        for (auto* engine : { (*processor)->leftFilter.get(), (*processor)->rightFilter.get() })
+        {
+            EXPECT_EQ (engine->getSetup().humTable, table);
+            EXPECT_EQ (engine->getSetup().humLength, decodedLength);
+        }
+    }
+
+    std::uint64_t sharedLength = 0;
+    EXPECT_EQ (HumSample::getShared (sharedLength).get(), table);
+    EXPECT_EQ (sharedLength, decodedLength);
 }

@@ -4,9 +4,6 @@ InterInstanceLink::InterInstanceLink (LinkHost& host, const LinkSettings& s)
     : settings (s)
     , linkServer (host)
 {
-    for (int i = 0; i < LinkSettings::maxConnections; ++i)
-        slaveConnections.add (new SlaveConnection());
-
     // The server's list starts with one idle, never-connected entry; accepted connections
     // follow it from index 1 on.
     linkServer.connections.add (new MasterConnection (host));
@@ -32,6 +29,11 @@ int InterInstanceLink::getListeningPort() const { return listeningPort; }
 void InterInstanceLink::connectTick (int slaveCount)
 {
     const juce::ScopedLock sl (slaveLock);
+
+    // Only a master connects out, so only a master's link makes the connections.
+    if (slaveConnections.isEmpty())
+        for (int i = 0; i < LinkSettings::maxConnections; ++i)
+            slaveConnections.add (new SlaveConnection());
 
     for (int i = 0; i < slaveConnections.size(); ++i)
     {

@@ -46,7 +46,9 @@ public:
 
     const LinkSettings settings;
     MasterConnectionServer linkServer;
-    juce::OwnedArray<SlaveConnection> slaveConnections; // exactly LinkSettings::maxConnections
+    // None until the first connectTick (only a master connects out), then exactly
+    // LinkSettings::maxConnections.
+    juce::OwnedArray<SlaveConnection> slaveConnections;
 
 private:
     static juce::MemoryBlock toBody (const LinkMessage& message);

@@ -191,6 +191,27 @@ TEST (LinkServer, DefaultSettingsComeFromTheOneProcessWideValue)
     LinkSettings::set (saved);
 }
 
+TEST (LinkServer, OnlyAMasterMakesTheOutgoingConnections)
+{
+    struct Bare : LinkHost
+    {
+        void receiveLinkMessage (const LinkMessage&) override {}
+    } host;
+    InterInstanceLink link (host, freePortBlock (2));
+    ASSERT_EQ (link.startListening(), link.settings.basePort);
+
+    // A slave or a lone instance never ticks: it sends nothing and keeps no connection objects.
+    EXPECT_EQ (link.slaveConnections.size(), 0);
+    EXPECT_FALSE (link.isConnected (0));
+    EXPECT_EQ (link.send (linkMessageToAll (LinkMessageType::debugLevel, DebugLevelCode::firstOn, 1.0f)), 0);
+
+    // The first tick of a master makes all of them; the first reaches this link's own server.
+    link.connectTick (0);
+    EXPECT_EQ (link.slaveConnections.size(), LinkSettings::maxConnections);
+    EXPECT_TRUE (link.isConnected (0));
+    EXPECT_FALSE (link.isConnected (1));
+}
+
 TEST_F (LinkOverLoopback, QuestionSetsTheTargetAndClearsTheOthers)
 {
     connect (3);
