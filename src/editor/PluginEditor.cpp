@@ -386,6 +386,12 @@ void LirnAudioProcessorEditor::setMainMessage (const juce::String& text)
         messageBox.setText (mainMsg, true);
 }
 
+void LirnAudioProcessorEditor::showScoreLine (ScoreLine line, const juce::String& text)
+{
+    auto& label = line == ScoreLine::attempts ? attemptsLabel : (line == ScoreLine::correct ? correctLabel : scoreLabel);
+    label.setText (text, juce::dontSendNotification);
+}
+
 int LirnAudioProcessorEditor::getChannelParameter() const
 {
     return audioProcessor->getChannel();

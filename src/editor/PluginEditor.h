@@ -186,9 +186,7 @@ private:
     QuizTab* getQuizTab() override { return quizTab.get(); }
     QuizSession& getSession() override { return *this; }
     int nextMessageNumber() override { return ++messageCounter; }
-    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
-    juce::Label& getCorrectLabel() override { return correctLabel; }
-    juce::Label& getScoreLabel() override { return scoreLabel; }
+    void showScoreLine (ScoreLine line, const juce::String& text) override;
     void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override;
 
     // The exam fields (EditorOptions.cpp); the check and the mirror of the host's information

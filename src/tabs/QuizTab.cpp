@@ -247,7 +247,7 @@ void QuizTab::evaluateGuess (int buttonId)
     }
 
     session.attemptCount += 1;
-    editor->getAttemptsLabel().setText (lirn::toJuceString (lirn::getAttemptsText (session.attemptCount)), juce::dontSendNotification);
+    editor->showScoreLine (TabHost::ScoreLine::attempts, lirn::toJuceString (lirn::getAttemptsText (session.attemptCount)));
     model.setAttempts (session.attemptCount);
 
     const bool grading = session.gradeAsYouGo > 0;
@@ -258,8 +258,8 @@ void QuizTab::evaluateGuess (int buttonId)
     if (grading)
     {
         if (correct)
-            editor->getCorrectLabel().setText (lirn::toJuceString (lirn::getCorrectText (session.correctCount)), juce::dontSendNotification);
-        editor->getScoreLabel().setText (lirn::toJuceString (lirn::getScoreText (session.correctCount, session.attemptCount)), juce::dontSendNotification);
+            editor->showScoreLine (TabHost::ScoreLine::correct, lirn::toJuceString (lirn::getCorrectText (session.correctCount)));
+        editor->showScoreLine (TabHost::ScoreLine::score, lirn::toJuceString (lirn::getScoreText (session.correctCount, session.attemptCount)));
     }
 
     if (correct)

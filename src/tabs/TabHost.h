@@ -45,10 +45,16 @@ public:
     /** Increments the editor's message counter and returns the new number. */
     virtual int nextMessageNumber() = 0;
 
-    /** The three score labels under the tabs. */
-    virtual juce::Label& getAttemptsLabel() = 0;
-    virtual juce::Label& getCorrectLabel() = 0;
-    virtual juce::Label& getScoreLabel() = 0;
+    /** The three lines of the score under the tabs. */
+    enum class ScoreLine
+    {
+        attempts,
+        correct,
+        score
+    };
+
+    /** Shows a text on one line of the score. */
+    virtual void showScoreLine (ScoreLine line, const juce::String& text) = 0;
 
     /** The dialog panel's wrong-answer face: the two lines and the caption of its button. */
     virtual void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) = 0;

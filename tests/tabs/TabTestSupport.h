@@ -67,9 +67,11 @@ struct FakeTabHost : public TabHost
     void setMainMessage (const juce::String& text) override { mainMessages.push_back (text); }
     void setAltMsg (const juce::String& text) override { altMessages.push_back (text); }
     int nextMessageNumber() override { return ++messageCounter; }
-    juce::Label& getAttemptsLabel() override { return attemptsLabel; }
-    juce::Label& getCorrectLabel() override { return correctLabel; }
-    juce::Label& getScoreLabel() override { return scoreLabel; }
+    void showScoreLine (ScoreLine line, const juce::String& text) override
+    {
+        auto& label = line == ScoreLine::attempts ? attemptsLabel : (line == ScoreLine::correct ? correctLabel : scoreLabel);
+        label.setText (text, juce::dontSendNotification);
+    }
 
     void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override
     {
