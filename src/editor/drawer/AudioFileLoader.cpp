@@ -242,6 +242,16 @@ LoadedAudioFile load (const juce::URL& url, double hostRate)
 
     file.outcome = LoadedAudioFile::Outcome::failed;
     file.fileName = getDisplayName (url);
+
+    // A WAV or AIFF file whose bytes hold no sample data ended early, whatever the reader made of
+    // a header it may have read past the file's end (its rate among it).
+    if (layout.has_value() && layout->dataStart < 0)
+    {
+        file.info = describe (0, layout->channels);
+        file.problem = getEndedEarlyText();
+        return file;
+    }
+
     file.info = describe (reader->lengthInSamples, channelCountOf (*reader, layout));
 
     // Checked before the read, so a file that cannot be converted is not read for nothing. A

@@ -544,6 +544,8 @@ TEST (AudioFileLoader, DamagedFilesSayWhatIsWrongAndPlayOnlyWhatTheyHold)
 
     const Case cases[] {
         { "short.aiff", cut (aiff, 30), Outcome::failed, early, "Ch: 2", 0 },
+        // A whole format chunk with a rate no host converts from, and no data chunk after it.
+        { "headeronly.wav", cut (lirntest::rawWav (1, 2, 16, 7.0, 0, nullptr, 0), 36), Outcome::failed, early, "Ch: 2", 0 },
         { "half.wav", cut (wav, 44 + 40000), Outcome::ready, early, "Ch: 2", 10000 },
         { "half.aiff", cut (aiff, aiff.getSize() - 40000), Outcome::ready, early, "Ch: 2", 10000 },
         { "half.flac", cut (flac, flac.getSize() / 2), Outcome::ready, early, "Ch: 2", 10000 },
