@@ -400,7 +400,10 @@ TEST (LinkTeardown, DeletingEverythingLeavesNoThreadOrSocket)
         halfFrame.write (header.data(), (int) header.size());
         EXPECT_EQ (master->link.send (debugLevelToAll (1.0f)), 3);
 
-        EXPECT_GT (countLinkThreads(), threadsBefore);
+        // A thread takes its name when it first runs, which a loaded machine may delay past the
+        // connection the kernel completes for it.
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return countLinkThreads() > threadsBefore; }));
         slaves.clear();
         master.reset();
     }
