@@ -2,33 +2,11 @@
 # formats, the same module settings and libraries), and a host program that loads N VST3
 # instances of each. Built only when the script asks for them.
 
-juce_add_plugin (LirnFloor
-    COMPANY_NAME "Mirovane"
-    PLUGIN_MANUFACTURER_CODE pelQ
-    PLUGIN_CODE LFLR
-    PRODUCT_NAME "LirnFloor"
-    VERSION ${PROJECT_VERSION}
-    FORMATS Standalone VST3
-    VST3_CATEGORIES Fx
-    IS_SYNTH FALSE
-    NEEDS_MIDI_INPUT FALSE
-    NEEDS_MIDI_OUTPUT FALSE
-    IS_MIDI_EFFECT FALSE
-    NEEDS_CURL TRUE
-    NEEDS_WEB_BROWSER FALSE
-    COPY_PLUGIN_AFTER_BUILD FALSE)
+lirn_add_plugin (LirnFloor LFLR "LirnFloor")
 
 target_sources (LirnFloor PRIVATE "${CMAKE_CURRENT_LIST_DIR}/FloorPlugin.cpp")
 set_source_files_properties ("${CMAKE_CURRENT_LIST_DIR}/FloorPlugin.cpp" PROPERTIES COMPILE_OPTIONS "${LIRN_WARNINGS}")
-# Lirn's module settings, less its own code and resources.
-target_compile_definitions (LirnFloor PUBLIC
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=1
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+# Lirn's framework modules and codecs, less its own code and resources.
 target_link_libraries (LirnFloor
     PRIVATE
         juce::juce_audio_utils
