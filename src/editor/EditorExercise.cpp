@@ -13,6 +13,8 @@
 #include "tabs/GainTab.h"
 #include "tabs/QuizTab.h"
 
+#include <utility>
+
 SettingTab* LirnAudioProcessorEditor::getTabForAnswerSet (int answerSet) const
 {
     SettingTab* const tabs[] = { effectsTab.get(), gainTab.get(), delayTab.get(), eqTab.get(), coreTab.get(), dynamicsTab.get(), distortionTab.get(), bitDepthTab.get() };
@@ -84,6 +86,9 @@ void LirnAudioProcessorEditor::handleSchemeMenu (int)
     if (tabbedComponent.getNumTabs() >= 3)
         tabbedComponent.removeTab (1);
 
+    // A reopened window sets up the exercise it left and goes on with its question.
+    const bool resume = std::exchange (resumeKeptQuestion, false) && e == currentSchema;
+
     if (e != currentSchema)
     {
         currentSchema = e;
@@ -125,5 +130,6 @@ void LirnAudioProcessorEditor::handleSchemeMenu (int)
     p.Cookie = 0;
     keepQuestionsInStep();
     fixOptionsMenu (false);
-    handleNext();
+    if (! resume)
+        handleNext();
 }

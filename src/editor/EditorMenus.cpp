@@ -179,8 +179,8 @@ void LirnAudioProcessorEditor::fixOptionsMenu (bool relayoutChannels)
             setUpAnswerPad (s);
 
         for (int i = 1; i <= 8; ++i)
-            if (auto* answer = answerButton (i - 1))
-                answer->setEnabled (p.ChannelEnabled[i - 1] > 0);
+            if (quizTab != nullptr)
+                quizTab->setAnswerEnabled (i - 1, p.ChannelEnabled[i - 1] > 0);
 
         if (quizTab != nullptr && quizTab->soloButton != nullptr)
             quizTab->soloButton->setEnabled (false);

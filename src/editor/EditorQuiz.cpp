@@ -40,9 +40,17 @@ void LirnAudioProcessorEditor::handleNext()
     std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), inputs.channelEnabled.begin());
     std::copy (std::begin (p.QuestionEnabled), std::end (p.QuestionEnabled), inputs.questionEnabled.begin());
 
-    // The channel question plays an effect on its target; with none enabled it says so.
+    // The channel question plays an effect on its target; with none enabled there is nothing to
+    // ask: no question is in force until an effect is ticked and Next is pressed again.
     if (inputs.exercise == ExerciseSchema::whichChannel && ! lirn::anyEffectEnabled (inputs.questionEnabled))
+    {
         setAltMsg ("Error: effects must be > zero.");
+        questionActive = false;
+        questionAnswered = false;
+        if (quizTab != nullptr)
+            quizTab->followQuestionInForce();
+        return;
+    }
 
     const auto question = lirn::drawQuestion (inputs, *channelPicker, *answerPicker);
 
@@ -62,6 +70,9 @@ void LirnAudioProcessorEditor::handleNext()
 
     targetChannel = question.targetChannel;
     questionActive = true;
+    questionAnswered = false;
+    if (quizTab != nullptr)
+        quizTab->followQuestionInForce();
 }
 
 juce::String LirnAudioProcessorEditor::getButtonName (int index)
@@ -111,7 +122,7 @@ void LirnAudioProcessorEditor::updateQuizButtonNames (int answerSet, int count)
             }
 
             auto* toggle = dynamic_cast<juce::Button*> ((*source)[i]);
-            button->setEnabled (toggle != nullptr && toggle->getToggleState());
+            quizTab->setAnswerEnabled (i, toggle != nullptr && toggle->getToggleState());
         }
     }
 
@@ -203,6 +214,7 @@ void LirnAudioProcessorEditor::handleReset (int mode)
     }
 
     questionActive = false;
+    questionAnswered = false;
     answerLog.clear();
     quizMode = mode;
 }

@@ -51,16 +51,16 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
     for (int b = 0; b < juce::jmin (q, 16); ++b)
     {
         const bool enabled = p.QuestionEnabled[b] > 0;
-        if (auto* answer = answerButton (b))
-            answer->setEnabled (enabled);
+        if (quizTab != nullptr)
+            quizTab->setAnswerEnabled (b, enabled);
 
         if (s == ExerciseSchema::whichChannel)
         {
             const bool channelOn = b < 8 && p.ChannelEnabled[b] > 0;
             if (channelTab != nullptr)
                 setToggle (channelTab->componentList, b, channelOn, juce::dontSendNotification);
-            if (auto* answer = answerButton (b))
-                answer->setEnabled (channelOn);
+            if (quizTab != nullptr)
+                quizTab->setAnswerEnabled (b, channelOn);
         }
         else if (s == ExerciseSchema::gain)
         {
@@ -147,8 +147,8 @@ void LirnAudioProcessorEditor::reapplyPreset()
                 first->setEnabled (false);
                 first->setToggleState (false, on);
             }
-            if (auto* answer = answerButton (0))
-                answer->setEnabled (false);
+            if (quizTab != nullptr)
+                quizTab->setAnswerEnabled (0, false);
             p.QuestionEnabled[0] = 0;
             break;
         }
@@ -219,8 +219,8 @@ void LirnAudioProcessorEditor::reapplyPreset()
             const auto leaveOut = [&] (int i)
             {
                 setToggle (dynamicsTab->componentList, i, false, on);
-                if (auto* answer = answerButton (i))
-                    answer->setEnabled (false);
+                if (quizTab != nullptr)
+                    quizTab->setAnswerEnabled (i, false);
             };
 
             if (sub == 2)

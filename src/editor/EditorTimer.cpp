@@ -56,9 +56,13 @@ void LirnAudioProcessorEditor::timerCallback()
         altMessageShown = false;
     }
 
-    // Next is offered only between questions and while the quiz tab's solo is off.
+    // Next is offered only between questions and while the quiz tab's solo is off; the answer
+    // of the question in force can be pressed until it is answered.
     if (quizTab != nullptr && quizTab->nextButton != nullptr)
+    {
         quizTab->nextButton->setEnabled (! questionActive && ! quizTab->soloOn);
+        quizTab->followQuestionInForce();
+    }
 
     // The header follows the parameters.
     followParameters();

@@ -210,9 +210,8 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
     // Size: 452 x 590 at least, whatever the role.
     setSize (juce::jmax (getWidth(), 452), 590);
 
-    // No question in play yet, the A/B mode the processor holds, no debug line.
-    targetChannel = 0;
-    currentEffect = 0;
+    // The A/B mode the processor holds, no debug line. The question in play, if any, is the
+    // kept lesson's.
     abMode = p.getABModeCode();
     debugLevel = DebugLevelCode::off;
 
@@ -351,6 +350,16 @@ void LirnAudioProcessorEditor::takeUpKeptLesson()
     studentEmail = lesson.studentEmail;
     studentName = lesson.studentName;
     answerLog = lesson.answerLog;
+
+    questionActive = lesson.questionActive;
+    questionAnswered = lesson.questionAnswered;
+    targetChannel = lesson.targetChannel;
+    currentEffect = lesson.currentEffect;
+    currentAnswer = lesson.currentAnswer;
+
+    // The window goes on with the question it had, rather than drawing one, unless the exercise
+    // changed while it was closed.
+    resumeKeptQuestion = lesson.holdsQuestion() && lesson.exercise == audioProcessor->getExercise();
 }
 
 void LirnAudioProcessorEditor::handBackLesson()
@@ -365,6 +374,12 @@ void LirnAudioProcessorEditor::handBackLesson()
     lesson.studentEmail = studentEmail;
     lesson.studentName = studentName;
     lesson.answerLog = answerLog;
+
+    lesson.questionActive = questionActive;
+    lesson.questionAnswered = questionAnswered;
+    lesson.targetChannel = targetChannel;
+    lesson.currentEffect = currentEffect;
+    lesson.currentAnswer = currentAnswer;
 }
 
 void LirnAudioProcessorEditor::valueChanged (juce::Value&) {}

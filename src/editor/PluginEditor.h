@@ -286,7 +286,8 @@ private:
 
     ProcessorTabModel tabModel;
     int abMode = 4001;
-    int currentSchema = -1; // the exercise the score belongs to; a switch to another resets it
+    int currentSchema = -1;          // the exercise the score belongs to; a switch to another resets it
+    bool resumeKeptQuestion = false; // the first exercise set-up keeps the kept lesson's question
     int presetQuestions = 0, presetSchema = 0, presetSubScheme = 0;
     int tickCount = 0;
     std::unique_ptr<lirn::NoRepeatPicker> channelPicker, answerPicker;

@@ -178,8 +178,9 @@ void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
             quiz.choicesOf (row.exercise) = choicesOf (row.exercise);
     static_cast<QuizState&> (*this) = quiz;
 
-    // The restored score belongs to the restored exercise.
+    // The restored score belongs to the restored exercise, which asks a question of its own.
     keptLesson.exercise = getExercise();
+    keptLesson.endQuestion();
 
     if (! isMaster.load())
         link->disconnectAll();

@@ -103,8 +103,7 @@ void ChannelTab::channelToggleChanged (int channel, bool on)
 
     auto& model = editor->getModel();
     if (model.getExercise() == ExerciseSchema::whichChannel)
-        if (auto* answer = quiz->componentList[channel - 1])
-            answer->setEnabled (on);
+        quiz->setAnswerEnabled (channel - 1, on);
 
     model.setChannelEnabled (channel - 1, on);
 

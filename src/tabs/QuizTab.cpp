@@ -6,6 +6,8 @@
 #include "tabs/TabLayout.h"
 #include "tabs/TabTranslation.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int kNumAnswers = 16;
@@ -29,6 +31,7 @@ QuizTab::QuizTab (TabHost& host)
         answerInUse[i] = i < slaveCount;
         answer->setVisible (answerInUse[i]);
         answer->addListener (this);
+        answerChosen[i] = true;
     }
 
     soloButton = addToList (new juce::TextButton (juce::translate ("Solo")));
@@ -127,8 +130,53 @@ bool QuizTab::keyPressed (const juce::KeyPress& key)
 void QuizTab::selectChannelRange (int first, int last)
 {
     for (int i = 0; i < kNumAnswers; ++i)
-        if (auto* answer = componentList[i])
-            answer->setEnabled (i < 10 && first <= i && i <= last);
+        setAnswerEnabled (i, i < 10 && first <= i && i <= last);
+}
+
+void QuizTab::setAnswerEnabled (int index, bool on)
+{
+    if (index < 0 || index >= kNumAnswers)
+        return;
+
+    answerChosen[index] = on;
+    applyAnswerEnabled (index);
+}
+
+void QuizTab::applyAnswerEnabled (int index)
+{
+    if (auto* answer = getAnswerButton (index))
+    {
+        const bool enabled = answerChosen[index] || index == answerKept;
+        if (answer->isEnabled() != enabled)
+            answer->setEnabled (enabled);
+    }
+}
+
+void QuizTab::followQuestionInForce()
+{
+    const int inForce = getAnswerInForce();
+    if (inForce == answerKept)
+        return;
+
+    const int previous = std::exchange (answerKept, inForce);
+    applyAnswerEnabled (previous);
+    applyAnswerEnabled (inForce);
+}
+
+int QuizTab::getAnswerInForce() const
+{
+    const auto& session = editor->getSession();
+    if (! session.questionActive)
+        return -1;
+
+    int index = session.currentAnswer;
+    const int exercise = editor->getModel().getExercise();
+    if (exercise == ExerciseSchema::whichChannel)
+        index = session.targetChannel - 1;
+    else if (exercise == ExerciseSchema::whichEffect)
+        index = session.currentEffect;
+
+    return index >= 0 && index < kNumAnswers ? index : -1;
 }
 
 //==============================================================================
@@ -225,26 +273,15 @@ void QuizTab::evaluateGuess (int buttonId)
     auto& session = editor->getSession();
     if (! session.questionActive)
     {
-        // Nothing counted since a reset (or the start of an exam) means no question was asked.
-        editor->setAltMsg (session.attemptCount > 0 ? kGuessOnceText : kNoQuestionText);
+        editor->setAltMsg (session.questionAnswered ? kGuessOnceText : kNoQuestionText);
         return;
     }
 
     auto& model = editor->getModel();
     const int exercise = model.getExercise();
 
-    int correctIndex = session.currentAnswer;
-    bool correct = pressed == session.currentAnswer;
-    if (exercise == ExerciseSchema::whichChannel)
-    {
-        correctIndex = session.targetChannel - 1;
-        correct = buttonId == session.targetChannel;
-    }
-    else if (exercise == ExerciseSchema::whichEffect)
-    {
-        correctIndex = session.currentEffect;
-        correct = pressed == session.currentEffect;
-    }
+    const int correctIndex = getAnswerInForce();
+    const bool correct = pressed == correctIndex;
 
     session.attemptCount += 1;
     editor->showScoreLine (TabHost::ScoreLine::attempts, lirn::toJuceString (lirn::getAttemptsText (session.attemptCount)));
@@ -289,6 +326,8 @@ void QuizTab::evaluateGuess (int buttonId)
 
     editor->appendExamFields();
     session.questionActive = false;
+    session.questionAnswered = true;
+    followQuestionInForce();
     armAutoAdvance();
 }
 

@@ -57,6 +57,22 @@ public:
     /** Enables the answers first to last (zero-based, among the first ten), disables all others. */
     void selectChannelRange (int first, int last);
 
+    /** Enables or disables an answer as the teacher's choices ask. The answer of the question in
+        force stays pressable whatever they ask, until it is answered: a question can always be
+        answered, and unticking its answer only keeps it out of the questions drawn after it.
+    */
+    void setAnswerEnabled (int index, bool on);
+
+    /** Follows the session's question in force: its answer is kept pressable, and an answer
+        kept so for a question that has gone takes the teacher's choice again.
+    */
+    void followQuestionInForce();
+
+    /** The answer (0 to 15) that is right for the session's question in force, or -1 when no
+        question is in force or its answer is not on the pad.
+    */
+    int getAnswerInForce() const;
+
     /** Applies a "+" menu result. */
     static void menuInvocationCallback (int result, QuizTab* tab);
 
@@ -72,6 +88,11 @@ private:
     void evaluateGuess (int buttonId);
     void armAutoAdvance();
     void colourAnswer (int index, juce::Colour colour);
+    void applyAnswerEnabled (int index);
+
+    /** The teacher's choice for each answer; the buttons show it but for the answer kept. */
+    bool answerChosen[16] {};
+    int answerKept = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuizTab)
 };

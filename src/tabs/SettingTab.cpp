@@ -21,12 +21,6 @@ bool exerciseUsesValueAnswers (const TabModel& model)
     const int exercise = model.getExercise();
     return exercise != ExerciseSchema::none && exercise != ExerciseSchema::whichChannel;
 }
-
-juce::Component* quizAnswer (TabHost& editor, int index)
-{
-    auto* quiz = editor.getQuizTab();
-    return quiz != nullptr && index >= 0 && index < 16 ? quiz->componentList[index] : nullptr;
-}
 } // namespace
 
 SettingTab::SettingTab (TabHost& host, int set)
@@ -131,8 +125,8 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
         {
             if (inUse)
                 toggle->setToggleState (true, juce::dontSendNotification);
-            if (auto* answer = quizAnswer (*editor, i))
-                answer->setEnabled (inUse);
+            if (auto* quiz = editor->getQuizTab())
+                quiz->setAnswerEnabled (i, inUse);
             model.setQuestionEnabled (i, inUse);
         }
     }
@@ -254,8 +248,8 @@ void SettingTab::valueToggleChanged (int index, bool on)
     if (! exerciseUsesValueAnswers (model))
         return;
 
-    if (auto* answer = quizAnswer (*editor, index))
-        answer->setEnabled (on);
+    if (auto* quiz = editor->getQuizTab())
+        quiz->setAnswerEnabled (index, on);
     model.setQuestionEnabled (index, on);
 }
 

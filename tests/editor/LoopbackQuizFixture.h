@@ -52,13 +52,54 @@ protected:
             settle();
     }
 
-    void TearDown() override
+    void TearDown() override { closeWindow(); }
+
+    /** Closes the master's window, as the host closes it. */
+    void closeWindow()
     {
         if (editor != nullptr)
         {
             (*master)->editorBeingDeleted (editor.get());
             editor.reset();
         }
+    }
+
+    /** Opens the master's window again and runs its first ticks; the instances take what it
+        sent.
+    */
+    void openWindow (int ticks = 3)
+    {
+        editor.reset (dynamic_cast<LirnAudioProcessorEditor*> ((*master)->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        EditorAccess::stopTicks (*editor);
+        for (int i = 0; i < ticks; ++i)
+            EditorAccess::tick (*editor);
+        settle();
+    }
+
+    /** Clicks a button as the mouse would and waits until the click and its messages have
+        arrived.
+    */
+    void click (juce::Button* button)
+    {
+        ASSERT_NE (button, nullptr);
+
+        struct Clicked : juce::Button::Listener
+        {
+            void buttonClicked (juce::Button*) override { done = true; }
+            bool done = false;
+        } clicked;
+
+        // Listeners are called last added first, but the click is one message: once it is
+        // counted, the tab has handled it too.
+        button->addListener (&clicked);
+        button->triggerClick();
+        const bool arrived = pumpUntil ([&clicked]
+                                        { return clicked.done; });
+        button->removeListener (&clicked);
+        ASSERT_TRUE (arrived);
+        settle();
     }
 
     /** Waits until every instance has taken the master's last message. */

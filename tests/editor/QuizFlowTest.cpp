@@ -8,16 +8,6 @@ using namespace lirntest;
 
 namespace
 {
-/** Clicks a button as the mouse would and lets the click arrive. */
-void click (juce::Button* button)
-{
-    ASSERT_NE (button, nullptr);
-    button->triggerClick();
-    pumpUntil ([]
-               { return false; },
-               30);
-}
-
 /** The quiz over the link, with the right answer of the question in play at hand. */
 class QuizOverLoopback : public LoopbackQuizFixture
 {

@@ -318,12 +318,12 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
     }
     EXPECT_FALSE (access (*f).altMessageShown);
 
-    // None that changes the sound: the red message says so, and the channel still plays one.
+    // None that changes the sound: the red message says so, and nothing is asked.
     effects.getValueToggle (5)->setToggleState (false, juce::sendNotification);
     f->handleNext();
     EXPECT_TRUE (access (*f).altMessageShown);
     EXPECT_EQ (access (*f).messageBox.getText(), juce::String ("Error: effects must be > zero."));
-    EXPECT_NE (f->currentEffect, FilterType::none);
+    EXPECT_FALSE (f->questionActive);
 
     // The channels stay the answers.
     for (int i = 0; i < 3; ++i)
@@ -350,6 +350,7 @@ TEST (QuizChannelExercise, FewerSlavesDoNotSwitchTheHiddenChannelsOff)
 {
     EditorFixture f (9, 5, 1);
     f.tick();
+    f->handleReset (QuizModeCode::practice); // no question in force, whose answer would stay pressable
     toggleAt (access (*f).channelTab->componentList, 1)->setToggleState (false, juce::sendNotification);
     ASSERT_EQ (f.processor->ChannelEnabled[1], 0);
 

@@ -9,34 +9,10 @@ using namespace lirntest;
 
 namespace
 {
-/** The quiz over the link, with clicks that wait for their messages and auditions to ask for. */
+/** The quiz over the link, with auditions to ask for. */
 class SoloOverLoopback : public LoopbackQuizFixture
 {
 protected:
-    /** Clicks a button as the mouse would and waits until the click and its messages have
-        arrived.
-    */
-    void click (juce::Button* button)
-    {
-        ASSERT_NE (button, nullptr);
-
-        struct Clicked : juce::Button::Listener
-        {
-            void buttonClicked (juce::Button*) override { done = true; }
-            bool done = false;
-        } clicked;
-
-        // Listeners are called last added first, but the click is one message: once it is
-        // counted, the tab has handled it too.
-        button->addListener (&clicked);
-        button->triggerClick();
-        const bool arrived = pumpUntil ([&clicked]
-                                        { return clicked.done; });
-        button->removeListener (&clicked);
-        ASSERT_TRUE (arrived);
-        settle();
-    }
-
     /** Draws a question of this effect on this channel, as a teacher narrowing the choice on the
         Channels and Effects tabs would, then offers every answer and channel again.
     */

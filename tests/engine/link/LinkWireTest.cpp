@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,19 +95,31 @@ int countEntries (const char* folder)
     return n;
 }
 
-/** Threads of this process whose name starts "LirnLink". Other threads, such as a
+/** The ids of this process's threads whose name starts "LirnLink". A stopped thread's entry
+    can outlast the stop for a moment, so tests compare ids, not counts: threads of an earlier
+    test that are still winding down are neither new nor left behind. Other threads, such as a
     sanitizer's own, come and go as they like.
 */
-int countLinkThreads()
+std::set<std::string> linkThreadIds()
 {
-    int n = 0;
+    std::set<std::string> ids;
     for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
     {
         std::ifstream comm (entry.path() / "comm");
         std::string name;
         std::getline (comm, name);
-        n += name.rfind ("LirnLink", 0) == 0 ? 1 : 0;
+        if (name.rfind ("LirnLink", 0) == 0)
+            ids.insert (entry.path().filename().string());
     }
+    return ids;
+}
+
+/** How many of the ids are not among the earlier ones. */
+int countNew (const std::set<std::string>& ids, const std::set<std::string>& earlier)
+{
+    int n = 0;
+    for (const auto& id : ids)
+        n += earlier.count (id) == 0 ? 1 : 0;
     return n;
 }
 
@@ -378,7 +391,7 @@ TEST_F (LinkWire, APeerThatStopsReadingCannotBlockTheSender)
 TEST (LinkTeardown, DeletingEverythingLeavesNoThreadOrSocket)
 {
     const auto settings = freePortBlock (4);
-    const int threadsBefore = countLinkThreads();
+    const auto threadsBefore = linkThreadIds();
     const int filesBefore = countEntries ("/proc/self/fd");
 
     {
@@ -403,7 +416,7 @@ TEST (LinkTeardown, DeletingEverythingLeavesNoThreadOrSocket)
         // A thread takes its name when it first runs, which a loaded machine may delay past the
         // connection the kernel completes for it.
         EXPECT_TRUE (pumpUntil ([&]
-                                { return countLinkThreads() > threadsBefore; }));
+                                { return countNew (linkThreadIds(), threadsBefore) > 0; }));
         slaves.clear();
         master.reset();
     }
@@ -411,7 +424,7 @@ TEST (LinkTeardown, DeletingEverythingLeavesNoThreadOrSocket)
     // Messages that were still queued for the deleted instances are dropped on arrival.
     pumpFor (50);
     EXPECT_TRUE (pumpUntil ([&]
-                            { return countLinkThreads() <= threadsBefore && countEntries ("/proc/self/fd") <= filesBefore; }))
-        << countLinkThreads() << " link threads (" << threadsBefore << " before), "
+                            { return countNew (linkThreadIds(), threadsBefore) == 0 && countEntries ("/proc/self/fd") <= filesBefore; }))
+        << countNew (linkThreadIds(), threadsBefore) << " link threads left, "
         << countEntries ("/proc/self/fd") << " descriptors (" << filesBefore << " before)";
 }
