@@ -16,7 +16,7 @@ namespace
 {
 void send (LirnAudioProcessor& processor, const LinkMessage& message)
 {
-    processor.sendMessages (message);
+    processor.sendMesssages (message);
 }
 } // namespace
 

@@ -123,7 +123,7 @@ void LirnAudioProcessorEditor::resyncChannelBypasses()
             setToggle (channelTab->componentList, k - 1, enabled, juce::dontSendNotification);
 
         const auto message = lirn::makeChannelBypassMessage (k, ! enabled, nextMessageNumber());
-        audioProcessor->sendMessages (message);
+        audioProcessor->sendMesssages (message);
     }
 }
 

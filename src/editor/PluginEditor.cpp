@@ -389,9 +389,9 @@ juce::AudioProcessorParameter& LirnAudioProcessorEditor::getAbIntervalParameter(
     return *audioProcessor->parameterAt (LirnParameter::abInterval);
 }
 
-void LirnAudioProcessorEditor::sendMessages (const LinkMessage& message)
+void LirnAudioProcessorEditor::sendMesssages (const LinkMessage& message)
 {
-    audioProcessor->sendMessages (message);
+    audioProcessor->sendMesssages (message);
 }
 
 void LirnAudioProcessorEditor::setMainMessage (const juce::String& text)

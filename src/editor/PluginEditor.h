@@ -213,7 +213,7 @@ private:
     juce::String getStudentEmail() const override { return studentEmail; }
     juce::String getStudentName() const override { return studentName; }
     juce::AudioProcessorParameter& getAbIntervalParameter() override;
-    void sendMessages (const LinkMessage& message) override;
+    void sendMesssages (const LinkMessage& message) override;
     MyComponent& getDialogPanel() override { return *dialogPanel; }
 
     // Header menus (EditorMenus.cpp)

@@ -27,9 +27,9 @@ void ProcessorTabModel::setChannelEnabled (int index, bool on)
     processor.ChannelEnabled[index] = on ? 1 : 0;
 }
 
-void ProcessorTabModel::sendLinkMessage (const LinkMessage& message)
+void ProcessorTabModel::sendMesssages (const LinkMessage& message)
 {
-    processor.sendMessages (message);
+    processor.sendMesssages (message);
 }
 
 void ProcessorTabModel::setAttempts (int count)

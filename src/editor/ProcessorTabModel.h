@@ -18,7 +18,7 @@ public:
     bool isQuestionEnabled (int index) const override;
     void setQuestionEnabled (int index, bool on) override;
     void setChannelEnabled (int index, bool on) override;
-    void sendLinkMessage (const LinkMessage& message) override;
+    void sendMesssages (const LinkMessage& message) override;
     void setAttempts (int count) override;
     void setCorrectResponses (int count) override;
     lirn::ExerciseChoiceArray& getExerciseChoices() override;

@@ -98,9 +98,10 @@ public:
     double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
 
     /** Sends a link message to every instance the master reaches (its own server included).
-        Does nothing unless this instance is the master. Message thread.
+        Does nothing unless this instance is the master. Message thread. The three s in the
+        name are deliberate: every sender uses this spelling.
     */
-    void sendMessages (const LinkMessage& message);
+    void sendMesssages (const LinkMessage& message);
 
     //==============================================================================
     // Host parameters through the table: every reader rounds halves away from zero.

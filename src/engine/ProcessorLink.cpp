@@ -12,7 +12,7 @@ void LirnAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-void LirnAudioProcessor::sendMessages (const LinkMessage& message)
+void LirnAudioProcessor::sendMesssages (const LinkMessage& message)
 {
     if (! isMaster.load())
         return;

@@ -108,5 +108,5 @@ void ChannelTab::channelToggleChanged (int channel, bool on)
     model.setChannelEnabled (channel - 1, on);
 
     const auto message = lirn::makeChannelBypassMessage (channel, ! on, editor->nextMessageNumber());
-    model.sendLinkMessage (message);
+    model.sendMesssages (message);
 }

@@ -26,7 +26,7 @@ public:
     virtual void setChannelEnabled (int index, bool on) = 0;
 
     /** Sends a link message (LinkMessage's fields) to every instance. */
-    virtual void sendLinkMessage (const LinkMessage& message) = 0;
+    virtual void sendMesssages (const LinkMessage& message) = 0;
 
     /** The score kept for the next editor. */
     virtual void setAttempts (int count) = 0;

@@ -27,7 +27,7 @@ struct FakeTabModel : public TabModel
     bool isQuestionEnabled (int index) const override { return QuestionEnabled[index] > 0; }
     void setQuestionEnabled (int index, bool on) override { QuestionEnabled[index] = on ? 1 : 0; }
     void setChannelEnabled (int index, bool on) override { ChannelEnabled[index] = on ? 1 : 0; }
-    void sendLinkMessage (const LinkMessage&) override {}
+    void sendMesssages (const LinkMessage&) override {}
     void setAttempts (int count) override { Attempts = count; }
     void setCorrectResponses (int count) override { CorrectResponses = count; }
     lirn::ExerciseChoiceArray& getExerciseChoices() override { return exerciseChoices; }

@@ -23,7 +23,7 @@ void setABMode (OptionsMenuHost& host, int mode)
     parameter.sendValueChangedMessageToListeners (value);
 
     const auto message = lirn::makeABModeMessage (mode, host.nextMessageNumber());
-    host.sendMessages (message);
+    host.sendMesssages (message);
 }
 } // namespace
 

@@ -35,7 +35,7 @@ public:
 
     // The processor.
     virtual juce::AudioProcessorParameter& getAbIntervalParameter() = 0;
-    virtual void sendMessages (const LinkMessage& message) = 0;
+    virtual void sendMesssages (const LinkMessage& message) = 0;
 
     // The editor's operations and pieces.
     virtual void handleReset (int mode) = 0;

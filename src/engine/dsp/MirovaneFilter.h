@@ -5,7 +5,6 @@
 #include "engine/dsp/HumIndex.h"
 #include "engine/dsp/TripleBuffer.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -125,31 +124,22 @@ public:
     void setBypass (bool on);
     void setHumTable (std::uint64_t length, const float* table);
 
-    /** The rows of the difficulty table, each with the values one difficulty's column holds,
-        in the order setTableEntry takes them.
+    /** Difficulty table setters, one per row: each stores one difficulty's column of its row.
+        A difficulty without a column (other than 1 to 3) changes nothing. The values count
+        from the next set-up.
     */
-    enum class TableEntry
-    {
-        gainDB,          // dB
-        distortionDrive, // amount, curve, odd flag
-        hissDB,          // dB
-        humDB,           // dB
-        phaseDB,         // dB
-        delayMS,         // ms, level
-        bitDepth,        // bits, dither
-        lpf,             // Hz, resonance dB
-        hpf,             // Hz, resonance dB
-        eq,              // Hz, dB, Q
-        limiter,         // threshold, mode
-        compressionDB    // threshold dB, ratio
-    };
-
-    /** Stores one difficulty's values of one table entry; values past what the entry holds are
-        ignored, and a difficulty without a column (other than 1 to 3) changes nothing. The
-        values count from the next set-up. Whole-number values (odd flag, dither) are taken as
-        whole numbers.
-    */
-    void setTableEntry (TableEntry entry, int difficulty, std::array<double, 3> values);
+    void setGainDB (float dB, int difficulty);
+    void setDistortionDrive (float amount, float curve, int oddFlag, int difficulty);
+    void setHissDB (float dB, int difficulty);
+    void setHumDB (float dB, int difficulty);
+    void setPhaseDB (float dB, int difficulty);
+    void setDelayMS (float milliseconds, float level, int difficulty);
+    void setBitDepth (float bits, int dither, int difficulty);
+    void setLPF (float frequency, float resonanceDB, int difficulty);
+    void setHPF (float frequency, float resonanceDB, int difficulty);
+    void setEQ (float frequency, float gainDB, float q, int difficulty);
+    void setLimiter (float threshold, float mode, int difficulty);
+    void setCompressionDB (float thresholdDB, float ratio, int difficulty);
 
     /** Copies of the set-up side, for the editor's debug line and for tests. */
     Setup getSetup() const;
@@ -224,6 +214,10 @@ private:
     static Setup initialSetup();
     void setOption (int slot, float value, int code);
     void publish();
+
+    // What every table setter shares: the difficulty check, the lock and the bounded copy.
+    template <typename Store>
+    void storeTableRow (int difficulty, Store&& store);
 
     mutable std::mutex setupLock;
     Setup working;

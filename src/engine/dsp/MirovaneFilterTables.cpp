@@ -1,12 +1,8 @@
-#include "common/Rounding.h"
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/dsp/OptionBounds.h"
 
-#include <cstddef>
-#include <iterator>
-
 //==============================================================================
-// The difficulty table: the setter only stores; the values count from the next set-up.
+// The difficulty table: the setters only store; the values count from the next set-up.
 
 MirovaneFilter::DifficultyTable MirovaneFilter::getDifficultyTable() const
 {
@@ -14,64 +10,103 @@ MirovaneFilter::DifficultyTable MirovaneFilter::getDifficultyTable() const
     return table;
 }
 
-void MirovaneFilter::setTableEntry (TableEntry entry, int difficulty, std::array<double, 3> values)
+template <typename Store>
+void MirovaneFilter::storeTableRow (int difficulty, Store&& store)
 {
     if (! inTable (difficulty))
         return;
 
-    const auto value = [&values] (std::size_t i)
-    { return static_cast<float> (values[i]); };
-
-    const auto store = [&value] (auto& column)
-    {
-        for (std::size_t i = 0; i < std::size (column); ++i)
-            column[i] = value (i);
-    };
-
     std::lock_guard<std::mutex> guard (setupLock);
-    auto& t = table;
-    const int d = difficulty;
-
-    switch (entry)
-    {
-        case TableEntry::gainDB:
-            t.gainDB[d] = value (0);
-            break;
-        case TableEntry::distortionDrive:
-            store (t.distortionDrive[d]);
-            break;
-        case TableEntry::hissDB:
-            t.hissDB[d] = value (0);
-            break;
-        case TableEntry::humDB:
-            t.humDB[d] = value (0);
-            break;
-        case TableEntry::phaseDB:
-            t.phaseDB[d] = value (0);
-            break;
-        case TableEntry::delayMS:
-            store (t.delayMS[d]);
-            break;
-        case TableEntry::bitDepth:
-            t.bitDepthBits[d] = value (0);
-            t.bitDepthDither[d] = truncated (values[1]);
-            break;
-        case TableEntry::lpf:
-            store (t.lpf[d]);
-            break;
-        case TableEntry::hpf:
-            store (t.hpf[d]);
-            break;
-        case TableEntry::eq:
-            store (t.eq[d]);
-            break;
-        case TableEntry::limiter:
-            store (t.limiter[d]);
-            break;
-        case TableEntry::compressionDB:
-            store (t.compressionDB[d]);
-            break;
-    }
-
+    store (table, difficulty);
     inForce = OptionBounds::boundDifficultyTable (table);
+}
+
+void MirovaneFilter::setGainDB (float dB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   { t.gainDB[d] = dB; });
+}
+
+void MirovaneFilter::setDistortionDrive (float amount, float curve, int oddFlag, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.distortionDrive[d][0] = amount;
+                       t.distortionDrive[d][1] = curve;
+                       t.distortionDrive[d][2] = static_cast<float> (oddFlag); });
+}
+
+void MirovaneFilter::setHissDB (float dB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   { t.hissDB[d] = dB; });
+}
+
+void MirovaneFilter::setHumDB (float dB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   { t.humDB[d] = dB; });
+}
+
+void MirovaneFilter::setPhaseDB (float dB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   { t.phaseDB[d] = dB; });
+}
+
+void MirovaneFilter::setDelayMS (float milliseconds, float level, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.delayMS[d][0] = milliseconds;
+                       t.delayMS[d][1] = level; });
+}
+
+void MirovaneFilter::setBitDepth (float bits, int dither, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.bitDepthBits[d] = bits;
+                       t.bitDepthDither[d] = dither; });
+}
+
+void MirovaneFilter::setLPF (float frequency, float resonanceDB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.lpf[d][0] = frequency;
+                       t.lpf[d][1] = resonanceDB; });
+}
+
+void MirovaneFilter::setHPF (float frequency, float resonanceDB, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.hpf[d][0] = frequency;
+                       t.hpf[d][1] = resonanceDB; });
+}
+
+void MirovaneFilter::setEQ (float frequency, float gainDB, float q, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.eq[d][0] = frequency;
+                       t.eq[d][1] = gainDB;
+                       t.eq[d][2] = q; });
+}
+
+void MirovaneFilter::setLimiter (float threshold, float mode, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.limiter[d][0] = threshold;
+                       t.limiter[d][1] = mode; });
+}
+
+void MirovaneFilter::setCompressionDB (float thresholdDB, float ratio, int difficulty)
+{
+    storeTableRow (difficulty, [=] (DifficultyTable& t, int d)
+                   {
+                       t.compressionDB[d][0] = thresholdDB;
+                       t.compressionDB[d][1] = ratio; });
 }

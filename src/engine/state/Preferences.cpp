@@ -156,16 +156,16 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)
         switch (key.process)
         {
             case P::gain:
-                engine.setTableEntry (MirovaneFilter::TableEntry::gainDB, d, { readNumber (text) });
+                engine.setGainDB (readNumber (text), d);
                 break;
             case P::hiss:
-                engine.setTableEntry (MirovaneFilter::TableEntry::hissDB, d, { readNumber (text) });
+                engine.setHissDB (readNumber (text), d);
                 break;
             case P::hum:
-                engine.setTableEntry (MirovaneFilter::TableEntry::humDB, d, { readNumber (text) });
+                engine.setHumDB (readNumber (text), d);
                 break;
             case P::phase:
-                engine.setTableEntry (MirovaneFilter::TableEntry::phaseDB, d, { readNumber (text) });
+                engine.setPhaseDB (readNumber (text), d);
                 break;
 
             case P::distortion:
@@ -176,29 +176,29 @@ void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine)
                 const auto last = afterLastComma (rest);
 
                 if (key.process == P::distortion)
-                    engine.setTableEntry (MirovaneFilter::TableEntry::distortionDrive, d, { first, second, static_cast<double> (readInteger (last)) });
+                    engine.setDistortionDrive (first, second, readInteger (last), d);
                 else
-                    engine.setTableEntry (MirovaneFilter::TableEntry::eq, d, { first, second, readNumber (last) });
+                    engine.setEQ (first, second, readNumber (last), d);
                 break;
             }
 
             case P::delay:
-                engine.setTableEntry (MirovaneFilter::TableEntry::delayMS, d, { first, lastThree });
+                engine.setDelayMS (first, lastThree, d);
                 break;
             case P::lowPass:
-                engine.setTableEntry (MirovaneFilter::TableEntry::lpf, d, { first, lastThree });
+                engine.setLPF (first, lastThree, d);
                 break;
             case P::highPass:
-                engine.setTableEntry (MirovaneFilter::TableEntry::hpf, d, { first, lastThree });
+                engine.setHPF (first, lastThree, d);
                 break;
             case P::bitDepth:
-                engine.setTableEntry (MirovaneFilter::TableEntry::bitDepth, d, { first, static_cast<double> (readInteger (text.getLastCharacters (1))) });
+                engine.setBitDepth (first, readInteger (text.getLastCharacters (1)), d);
                 break;
             case P::limiter:
-                engine.setTableEntry (MirovaneFilter::TableEntry::limiter, d, { first, lastNumber });
+                engine.setLimiter (first, lastNumber, d);
                 break;
             case P::compression:
-                engine.setTableEntry (MirovaneFilter::TableEntry::compressionDB, d, { first, lastNumber });
+                engine.setCompressionDB (first, lastNumber, d);
                 break;
         }
     }

@@ -50,7 +50,7 @@ public:
 
     juce::AudioProcessorParameter& getAbIntervalParameter() override { return abInterval; }
 
-    void sendMessages (const LinkMessage& message) override
+    void sendMesssages (const LinkMessage& message) override
     {
         sent.push_back (message);
     }

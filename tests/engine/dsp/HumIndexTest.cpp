@@ -145,7 +145,7 @@ struct HumEngine
     {
         for (size_t i = 0; i < table.size(); ++i)
             table[i] = static_cast<float> (i);
-        e.filter->setTableEntry (MirovaneFilter::TableEntry::humDB, 1, { 0.0f });
+        e.filter->setHumDB (0.0f, 1);
         e.filter->setHumTable (table.size(), table.data());
         e.tableQuestion (FilterType::coreOperation, 1, CoreProcessId::hum);
     }

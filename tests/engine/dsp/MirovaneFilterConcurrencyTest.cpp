@@ -86,7 +86,7 @@ TEST (MirovaneFilterConcurrency, QuestionsChangeWhileAudioRuns)
                     f->setBypass (choice.next (2) == 0);
                     break;
                 case 3:
-                    f->setTableEntry (MirovaneFilter::TableEntry::gainDB, 2, { -3.0f });
+                    f->setGainDB (-3.0f, 2);
                     break;
                 default:
                     break;

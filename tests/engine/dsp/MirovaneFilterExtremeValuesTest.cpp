@@ -162,18 +162,18 @@ TEST (MirovaneFilterExtremeValues, DifficultyTableValuesKeepEveryProcessFiniteAn
                         {
                     for (int d = 1; d <= 3; ++d)
                     {
-                        f.setTableEntry (MirovaneFilter::TableEntry::gainDB, d, { v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::distortionDrive, d, { v, v, static_cast<double> (static_cast<int> (std::isfinite (v) ? std::fmod (v, 3.0f) : 1.0f)) });
-                        f.setTableEntry (MirovaneFilter::TableEntry::hissDB, d, { v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::humDB, d, { v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::phaseDB, d, { v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::delayMS, d, { v, v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::bitDepth, d, { v, 1 });
-                        f.setTableEntry (MirovaneFilter::TableEntry::lpf, d, { v, v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::hpf, d, { v, v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::eq, d, { v, v, v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::limiter, d, { v, v });
-                        f.setTableEntry (MirovaneFilter::TableEntry::compressionDB, d, { v, v });
+                        f.setGainDB (v, d);
+                        f.setDistortionDrive (v, v, static_cast<int> (std::isfinite (v) ? std::fmod (v, 3.0f) : 1.0f), d);
+                        f.setHissDB (v, d);
+                        f.setHumDB (v, d);
+                        f.setPhaseDB (v, d);
+                        f.setDelayMS (v, v, d);
+                        f.setBitDepth (v, 1, d);
+                        f.setLPF (v, v, d);
+                        f.setHPF (v, v, d);
+                        f.setEQ (v, v, v, d);
+                        f.setLimiter (v, v, d);
+                        f.setCompressionDB (v, v, d);
                     }
                     const bool core = process >= 100;
                     f.setOption1 (core ? static_cast<float> (process - 100) : 0.0f, OptionCode::useDifficultyTable);
@@ -188,12 +188,12 @@ TEST (MirovaneFilterExtremeValues, TheTableKeepsWhatTheFileSaidWhileTheProcesses
 {
     // The stored table shows the file's numbers; only what the processes read is bounded.
     Engine e;
-    e.filter->setTableEntry (MirovaneFilter::TableEntry::gainDB, 1, { 1000.0f });
+    e.filter->setGainDB (1000.0f, 1);
     EXPECT_EQ (e.filter->getDifficultyTable().gainDB[1], 1000.0f);
     e.tableQuestion (FilterType::gain, 1);
     EXPECT_FLOAT_EQ (static_cast<float> (e.setup().gain), std::pow (10.0f, 24.0f / 20.0f));
 
-    e.filter->setTableEntry (MirovaneFilter::TableEntry::compressionDB, 2, { 6.0f, 0.5f });
+    e.filter->setCompressionDB (6.0f, 0.5f, 2);
     e.tableQuestion (FilterType::compression, 2);
     EXPECT_EQ (e.setup().compSlope, 0.0);
     EXPECT_EQ (e.setup().compThreshold, 1.0);
@@ -238,7 +238,7 @@ TEST (MirovaneFilterExtremeValues, OddValuesWithinRangeStayStable)
     Pair odd;
     odd.both ([] (MirovaneFilter& f)
               {
-        f.setTableEntry (MirovaneFilter::TableEntry::distortionDrive, 1, { 0.4f, 0.0f, 1 });
+        f.setDistortionDrive (0.4f, 0.0f, 1, 1);
         f.setOption1 (0.0f, OptionCode::useDifficultyTable);
         f.setFilterTypeAndDifficulty (FilterType::distortion, 1); });
     EXPECT_LE (loudestOut (odd.left, odd.right), saneLimit);

@@ -65,7 +65,7 @@ TEST (MirovaneFilterProcess, StereoProcessesOnAPair)
 TEST (MirovaneFilterProcess, PhaseWithAttenuatedMid)
 {
     Engine e;
-    e.filter->setTableEntry (MirovaneFilter::TableEntry::phaseDB, 1, { static_cast<float> (dB (0.5)) }); // phaseGain 0.5
+    e.filter->setPhaseDB (static_cast<float> (dB (0.5)), 1); // phaseGain 0.5
     e.tableQuestion (FilterType::phase, 1);
     const auto out = e.pair (0.5f, 0.1f);
     EXPECT_NEAR (out.first, 0.35f, 1e-6);
@@ -403,7 +403,7 @@ TEST (MirovaneFilterProcess, HumPlaysTheTableAtItsOwnPitch)
     for (const auto& c : cases)
     {
         Engine e (c.rate);
-        e.filter->setTableEntry (MirovaneFilter::TableEntry::humDB, 1, { 0.0f });
+        e.filter->setHumDB (0.0f, 1);
         e.filter->setHumTable (5, table);
         e.tableQuestion (FilterType::coreOperation, 1, CoreProcessId::hum);
         for (size_t i = 0; i < c.indices.size(); ++i)

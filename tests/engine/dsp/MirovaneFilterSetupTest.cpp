@@ -461,9 +461,9 @@ TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
 {
     MirovaneFilter filter (1, 44100.0);
     const auto before = filter.getDifficultyTable();
-    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 0, { -6.0f });
-    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 4, { -6.0f });
-    filter.setTableEntry (MirovaneFilter::TableEntry::eq, -1, { 100.0f, 1.0f, 1.0f });
+    filter.setGainDB (-6.0f, 0);
+    filter.setGainDB (-6.0f, 4);
+    filter.setEQ (100.0f, 1.0f, 1.0f, -1);
     const auto after = filter.getDifficultyTable();
     for (int d = 0; d < 4; ++d)
     {
@@ -471,48 +471,72 @@ TEST (MirovaneFilterSetup, TableSettersIgnoreDifficultiesWithoutColumn)
         EXPECT_EQ (after.eq[d][0], before.eq[d][0]);
     }
 
-    filter.setTableEntry (MirovaneFilter::TableEntry::gainDB, 2, { -6.0f });
+    filter.setGainDB (-6.0f, 2);
     filter.setOption1 (0.0f, OptionCode::useDifficultyTable);
     filter.setFilterTypeAndDifficulty (FilterType::gain, 2);
     EXPECT_NEAR (filter.getSetup().gain, toGain (-6), 1e-9);
 }
 
-TEST (MirovaneFilterSetup, TableEntryWritesItsOwnRowOfOneColumn)
+TEST (MirovaneFilterSetup, TableSetterWritesItsOwnRowOfOneColumn)
 {
-    using Entry = MirovaneFilter::TableEntry;
     using Table = MirovaneFilter::DifficultyTable;
 
     struct Case
     {
-        Entry entry;
-        void (*expect) (Table&, int d); // what the entry should change in column d
+        const char* setter;
+        void (*set) (MirovaneFilter&, int d);
+        void (*expect) (Table&, int d); // what the setter should change in column d
     };
 
-    // Each entry is given 11, 12 and 13 and keeps as many as its row holds.
+    // Each setter is given 11, 12 and 13, as many as its row holds.
     const Case cases[] = {
-        { Entry::gainDB, [] (Table& t, int d)
+        { "setGainDB", [] (MirovaneFilter& f, int d)
+          { f.setGainDB (11, d); },
+          [] (Table& t, int d)
           { t.gainDB[d] = 11; } },
-        { Entry::distortionDrive, [] (Table& t, int d)
+        { "setDistortionDrive", [] (MirovaneFilter& f, int d)
+          { f.setDistortionDrive (11, 12, 13, d); },
+          [] (Table& t, int d)
           { t.distortionDrive[d][0] = 11, t.distortionDrive[d][1] = 12, t.distortionDrive[d][2] = 13; } },
-        { Entry::hissDB, [] (Table& t, int d)
+        { "setHissDB", [] (MirovaneFilter& f, int d)
+          { f.setHissDB (11, d); },
+          [] (Table& t, int d)
           { t.hissDB[d] = 11; } },
-        { Entry::humDB, [] (Table& t, int d)
+        { "setHumDB", [] (MirovaneFilter& f, int d)
+          { f.setHumDB (11, d); },
+          [] (Table& t, int d)
           { t.humDB[d] = 11; } },
-        { Entry::phaseDB, [] (Table& t, int d)
+        { "setPhaseDB", [] (MirovaneFilter& f, int d)
+          { f.setPhaseDB (11, d); },
+          [] (Table& t, int d)
           { t.phaseDB[d] = 11; } },
-        { Entry::delayMS, [] (Table& t, int d)
+        { "setDelayMS", [] (MirovaneFilter& f, int d)
+          { f.setDelayMS (11, 12, d); },
+          [] (Table& t, int d)
           { t.delayMS[d][0] = 11, t.delayMS[d][1] = 12; } },
-        { Entry::bitDepth, [] (Table& t, int d)
+        { "setBitDepth", [] (MirovaneFilter& f, int d)
+          { f.setBitDepth (11, 12, d); },
+          [] (Table& t, int d)
           { t.bitDepthBits[d] = 11, t.bitDepthDither[d] = 12; } },
-        { Entry::lpf, [] (Table& t, int d)
+        { "setLPF", [] (MirovaneFilter& f, int d)
+          { f.setLPF (11, 12, d); },
+          [] (Table& t, int d)
           { t.lpf[d][0] = 11, t.lpf[d][1] = 12; } },
-        { Entry::hpf, [] (Table& t, int d)
+        { "setHPF", [] (MirovaneFilter& f, int d)
+          { f.setHPF (11, 12, d); },
+          [] (Table& t, int d)
           { t.hpf[d][0] = 11, t.hpf[d][1] = 12; } },
-        { Entry::eq, [] (Table& t, int d)
+        { "setEQ", [] (MirovaneFilter& f, int d)
+          { f.setEQ (11, 12, 13, d); },
+          [] (Table& t, int d)
           { t.eq[d][0] = 11, t.eq[d][1] = 12, t.eq[d][2] = 13; } },
-        { Entry::limiter, [] (Table& t, int d)
+        { "setLimiter", [] (MirovaneFilter& f, int d)
+          { f.setLimiter (11, 12, d); },
+          [] (Table& t, int d)
           { t.limiter[d][0] = 11, t.limiter[d][1] = 12; } },
-        { Entry::compressionDB, [] (Table& t, int d)
+        { "setCompressionDB", [] (MirovaneFilter& f, int d)
+          { f.setCompressionDB (11, 12, d); },
+          [] (Table& t, int d)
           { t.compressionDB[d][0] = 11, t.compressionDB[d][1] = 12; } },
     };
 
@@ -540,12 +564,12 @@ TEST (MirovaneFilterSetup, TableEntryWritesItsOwnRowOfOneColumn)
     {
         for (int d = 1; d <= 3; ++d)
         {
-            SCOPED_TRACE ("entry " + std::to_string (static_cast<int> (c.entry)) + ", difficulty " + std::to_string (d));
+            SCOPED_TRACE (std::string (c.setter) + ", difficulty " + std::to_string (d));
             MirovaneFilter filter (1, 44100.0);
             auto expected = filter.getDifficultyTable();
             c.expect (expected, d);
 
-            filter.setTableEntry (c.entry, d, { 11, 12, 13 });
+            c.set (filter, d);
             EXPECT_EQ (flat (filter.getDifficultyTable()), flat (expected));
         }
     }

@@ -96,7 +96,7 @@ protected:
     /** Sends from the master and waits until every instance holds the message's number. */
     void send (const Values& values)
     {
-        theMaster().sendMessages (LinkMessage::fromArray (values.v));
+        theMaster().sendMesssages (LinkMessage::fromArray (values.v));
         const float number = values.v[LinkField::number];
         ASSERT_TRUE (pumpUntil ([this, number]
                                 {
@@ -184,7 +184,7 @@ TEST_F (ProcessorsOverLoopback, BypassABModeAndDebugLevel)
 
     // Repeated numbers are dropped; 5, 6, 5 are all taken.
     send (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9001));
-    theMaster().sendMessages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9003).v));
+    theMaster().sendMesssages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9003).v));
     send (Values (LinkMessageType::debugLevel, 6).set (LinkField::code, 9000));
     EXPECT_EQ (slave (1).debugLevel.load(), 9000);
     send (Values (LinkMessageType::debugLevel, 5).set (LinkField::code, 9003));
@@ -200,8 +200,8 @@ TEST_F (ProcessorsOverLoopback, OnlyTheMasterSendsAndLoweringTheCountKeepsConnec
                             { return slave (1).isLinkConnected (0); }));
     slave (1).isMaster = false;
 
-    // A slave's sendMessages does nothing, although that connection would carry it.
-    slave (1).sendMessages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, 40).to (1).to (2).to (3).to (9).set (LinkField::code, 9001).v));
+    // A slave's sendMesssages does nothing, although that connection would carry it.
+    slave (1).sendMesssages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, 40).to (1).to (2).to (3).to (9).set (LinkField::code, 9001).v));
     pumpFor (200);
     EXPECT_TRUE (slave (1).isLinkConnected (0));
     EXPECT_NE (theMaster().lastMessageNumber, 40.0f);
@@ -278,7 +278,7 @@ TEST_F (ProcessorsOverLoopback, ASlaveDeletedWithMessagesOnTheirWayIsNeverCalled
 {
     // Sent, and the slave goes before the message loop has handed anything over.
     for (int n = 1; n <= 20; ++n)
-        theMaster().sendMessages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, (float) n).set (LinkField::code, 9001).v));
+        theMaster().sendMesssages (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, (float) n).set (LinkField::code, 9001).v));
     slaves.pop_back();
 
     // Each slave has its own connection, so each is waited for.
