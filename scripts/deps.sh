@@ -9,7 +9,7 @@ LIRN_PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    xvfb xauth twm xfonts-base fonts-noto-cjk imagemagick xdotool x11-utils
+    xvfb xauth twm xfonts-base fonts-noto-cjk fonts-droid-fallback imagemagick xdotool x11-utils
     clang libclang-rt-14-dev clang-format
     python3 openssl locales
 )

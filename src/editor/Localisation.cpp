@@ -1,11 +1,17 @@
 #include "editor/Localisation.h"
 
+#include "common/TypefaceChoice.h"
+
 #include <LirnBinaryData.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -23,10 +29,10 @@ juce::String& languageOverride()
     return code;
 }
 
-juce::String& typefaceInUse()
+juce::Typeface::Ptr& typefaceInUse()
 {
-    static juce::String name;
-    return name;
+    static juce::Typeface::Ptr typeface;
+    return typeface;
 }
 
 /** "de_DE.UTF-8", "de-AT", "de" or "German" -> "de"; anything else -> "". */
@@ -94,11 +100,12 @@ void writeBig32 (std::uint8_t* p, std::uint32_t v) noexcept
     p[3] = static_cast<std::uint8_t> (v);
 }
 
-/** One face of a font collection file, as its name table names it. */
-struct CollectionFace
+/** One face of a font file, as its name table names it. */
+struct FontFileFace
 {
     juce::File file;
-    int index = 0;
+    int index = 0; // within a collection; a single font file has only face 0
+    bool inCollection = false;
     juce::String family, style;
 };
 
@@ -118,6 +125,26 @@ bool faceDirectory (const std::uint8_t* data, size_t size, int index, size_t& st
 
     numTables = readBig16 (data + start + 4);
     return numTables > 0 && size - start - 12 >= 16 * (size_t) numTables;
+}
+
+/** Where a face's table directory starts: the index-th one of a collection (.ttc, .otc), or a
+    single font file's own (.ttf, .otf).
+*/
+bool fontDirectory (const std::uint8_t* data, size_t size, int index, size_t& start, int& numTables) noexcept
+{
+    if (size < 12)
+        return false;
+
+    const auto tag = readBig32 (data);
+    if (tag == 0x74746366) // "ttcf"
+        return faceDirectory (data, size, index, start, numTables);
+
+    if (index != 0 || (tag != 0x00010000 && tag != 0x4F54544F && tag != 0x74727565)) // TrueType, "OTTO", "true"
+        return false;
+
+    start = 0;
+    numTables = readBig16 (data + 4);
+    return numTables > 0 && size - 12 >= 16 * (size_t) numTables;
 }
 
 /** The text of a name-table entry (1 family, 2 style) of a face, English where there is one. */
@@ -165,17 +192,20 @@ juce::String faceName (const std::uint8_t* data, size_t size, size_t directory, 
     return {};
 }
 
-/** Every face of the font collections (.ttc, .otc) in the usual font folders, read once. */
-const std::vector<CollectionFace>& collectionFaces()
+/** Every face of the font files (.ttf, .otf and the collections .ttc, .otc) in the usual font
+    folders, read once. The framework lists single font files only, and not the file behind a
+    name, so the faces are found here to be checked glyph by glyph.
+*/
+const std::vector<FontFileFace>& fontFaces()
 {
-    static const std::vector<CollectionFace> faces = []
+    static const std::vector<FontFileFace> faces = []
     {
-        std::vector<CollectionFace> list;
+        std::vector<FontFileFace> list;
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
         for (const auto& folder : { juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts"), home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") })
         {
-            auto files = folder.findChildFiles (juce::File::findFiles, true, "*.ttc;*.otc");
+            auto files = folder.findChildFiles (juce::File::findFiles, true, "*.ttf;*.otf;*.ttc;*.otc");
             files.sort();
 
             for (const auto& file : files)
@@ -183,15 +213,18 @@ const std::vector<CollectionFace>& collectionFaces()
                 juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
                 const auto* data = static_cast<const std::uint8_t*> (mapped.getData());
                 const auto size = mapped.getSize();
-                if (data == nullptr || size < 12 || readBig32 (data) != 0x74746366)
+                if (data == nullptr || size < 12)
                     continue;
 
-                for (int index = 0; index < (int) std::min<std::uint32_t> (readBig32 (data + 8), 64); ++index)
+                const bool inCollection = readBig32 (data) == 0x74746366;
+                const int count = inCollection ? (int) std::min<std::uint32_t> (readBig32 (data + 8), 64) : 1;
+
+                for (int index = 0; index < count; ++index)
                 {
                     size_t start = 0;
                     int numTables = 0;
-                    if (faceDirectory (data, size, index, start, numTables))
-                        list.push_back ({ file, index, faceName (data, size, start, numTables, 1), faceName (data, size, start, numTables, 2) });
+                    if (fontDirectory (data, size, index, start, numTables))
+                        list.push_back ({ file, index, inCollection, faceName (data, size, start, numTables, 1), faceName (data, size, start, numTables, 2) });
                 }
             }
         }
@@ -202,14 +235,129 @@ const std::vector<CollectionFace>& collectionFaces()
     return faces;
 }
 
-/** The CJK families to look for, best first. */
-juce::StringArray familiesFor (const juce::String& language)
+/** A face of a font file as the choice asks it: FreeType, which draws the window's texts, opens
+    it when it is first asked and tells whether the face's character map has each character.
+*/
+class FileFace final : public lirn::FontFace
 {
-    if (language == "ja")
-        return { "Noto Sans CJK JP", "Noto Sans JP", "IPAGothic", "IPAexGothic", "TakaoGothic", "Noto Serif CJK JP", "Droid Sans Fallback" };
-    if (language == "ko")
-        return { "Noto Sans CJK KR", "Noto Sans KR", "NanumGothic", "UnDotum", "Noto Serif CJK KR", "Droid Sans Fallback" };
-    return {};
+public:
+    FileFace (FT_Library libraryToUse, const FontFileFace& faceToAsk)
+        : source (faceToAsk)
+        , library (libraryToUse)
+    {
+    }
+
+    ~FileFace() override
+    {
+        if (face != nullptr)
+            FT_Done_Face (face);
+    }
+
+    std::string getFamily() const override { return source.family.toStdString(); }
+    std::string getStyle() const override { return source.style.toStdString(); }
+
+    bool hasGlyph (char32_t character) const override
+    {
+        if (! opened)
+        {
+            opened = true;
+            // The framework draws through the face's Unicode map: a face without one has no
+            // glyph for any character.
+            if (FT_New_Face (library, source.file.getFullPathName().toRawUTF8(), source.index, &face) != 0)
+                face = nullptr;
+            else if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0)
+            {
+                FT_Done_Face (face);
+                face = nullptr;
+            }
+        }
+
+        // Glyph 0 is the face's missing-glyph shape.
+        return face != nullptr && FT_Get_Char_Index (face, (FT_ULong) character) != 0;
+    }
+
+    const FontFileFace& source;
+
+private:
+    FT_Library library;
+    mutable FT_Face face = nullptr;
+    mutable bool opened = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FileFace)
+};
+
+/** Every character that the language's window draws: those of its translations and the Latin
+    ones it shows untranslated.
+*/
+std::u32string charactersShownIn (const juce::String& language)
+{
+    std::vector<std::u32string> texts;
+    int size = 0;
+
+    if (const auto* text = getTranslationText (language, size); text != nullptr && size > 0)
+    {
+        const juce::LocalisedStrings strings (juce::String::createStringFromData (text, size), false);
+        for (const auto& translation : strings.getMappings().getAllValues())
+        {
+            std::u32string characters;
+            for (auto p = translation.getCharPointer(); ! p.isEmpty();)
+                characters += (char32_t) p.getAndAdvance();
+            texts.push_back (std::move (characters));
+        }
+    }
+
+    return lirn::getCharactersToDraw (texts);
+}
+
+/** The face as a typeface of its own: a single font file as it is, a face of a collection copied
+    out of it (the framework reads only the first face of the data it is given).
+*/
+juce::Typeface::Ptr loadTypeface (const FontFileFace& face)
+{
+    juce::MemoryBlock font;
+    if (face.inCollection)
+    {
+        juce::MemoryMappedFile mapped (face.file, juce::MemoryMappedFile::readOnly);
+        font = extractCollectionFace (mapped.getData(), mapped.getSize(), face.index);
+    }
+    else if (! face.file.loadFileAsData (font))
+    {
+        return {};
+    }
+
+    if (font.isEmpty())
+        return {};
+
+    return juce::Typeface::createSystemTypefaceFor (font.getData(), font.getSize());
+}
+
+/** The typeface of the face that the choice takes for the language, or nullptr. */
+juce::Typeface::Ptr chooseTypefaceFor (const juce::String& language)
+{
+    const auto families = lirn::getTypefaceFamiliesFor (language.toStdString());
+    if (families.empty())
+        return {};
+
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return {};
+
+    juce::Typeface::Ptr typeface;
+    {
+        std::vector<std::unique_ptr<FileFace>> faces;
+        std::vector<const lirn::FontFace*> choices;
+        for (const auto& face : fontFaces())
+        {
+            faces.push_back (std::make_unique<FileFace> (library, face));
+            choices.push_back (faces.back().get());
+        }
+
+        if (const auto* chosen = static_cast<const FileFace*> (lirn::chooseTypeface (choices, families, charactersShownIn (language))))
+            typeface = loadTypeface (chosen->source);
+    }
+
+    FT_Done_FreeType (library);
+    return typeface;
 }
 
 juce::String fromEnvironment()
@@ -268,32 +416,28 @@ bool install (const juce::String& language)
     if (text == nullptr || size <= 0)
         return false;
 
+    // The framework draws a character that its typeface lacks as a box: without a face that has
+    // all of the window's characters, the window stays English in the default typeface.
+    const auto typeface = findTypefaceFor (language);
+    if (typeface == nullptr && ! lirn::getTypefaceFamiliesFor (language.toStdString()).empty())
+        return false;
+
     // The German text ends its lines with CR LF and the Japanese and Korean ones are UTF-16 with
     // a byte-order mark; the framework's decoding and line splitting handle both.
     juce::LocalisedStrings::setCurrentMappings (
         new juce::LocalisedStrings (juce::String::createStringFromData (text, size), false));
 
-    if (language == "ja" || language == "ko")
+    if (typeface != nullptr)
     {
         // The framework resolves every default-typeface font through the default look.
-        auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
-
-        if (const auto typeface = findTypefaceFor (language); typeface.isNotEmpty())
-        {
-            look.setDefaultSansSerifTypefaceName (typeface);
-            typefaceInUse() = typeface;
-        }
-        else if (const auto face = findCollectionTypefaceFor (language))
-        {
-            look.setDefaultSansSerifTypeface (face);
-            typefaceInUse() = face->getName();
-        }
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (typeface);
+        typefaceInUse() = typeface;
     }
 
     return true;
 }
 
-juce::String getTypefaceInUse()
+juce::Typeface::Ptr getTypefaceInUse()
 {
     return typefaceInUse();
 }
@@ -303,22 +447,24 @@ void clear()
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 
     // English texts draw in the default typeface again, as every other window's do.
-    if (typefaceInUse().isNotEmpty())
+    if (typefaceInUse() != nullptr)
     {
-        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ({});
-        typefaceInUse() = {};
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+        typefaceInUse() = nullptr;
     }
 }
 
-juce::String findTypefaceFor (const juce::String& language)
+juce::Typeface::Ptr findTypefaceFor (const juce::String& language)
 {
-    const auto available = juce::Font::findAllTypefaceNames();
+    // A face is checked and read once per process (some megabytes); every later window shares
+    // it. Every window is built on the message thread.
+    static std::map<juce::String, juce::Typeface::Ptr> chosen;
+    if (const auto known = chosen.find (language); known != chosen.end())
+        return known->second;
 
-    for (const auto& name : familiesFor (language))
-        if (available.contains (name))
-            return name;
-
-    return {};
+    auto& typeface = chosen[language];
+    typeface = chooseTypefaceFor (language);
+    return typeface;
 }
 
 juce::MemoryBlock extractCollectionFace (const void* collection, size_t size, int index)
@@ -359,34 +505,4 @@ juce::MemoryBlock extractCollectionFace (const void* collection, size_t size, in
     return font;
 }
 
-static juce::Typeface::Ptr loadCollectionTypefaceFor (const juce::String& language)
-{
-    for (const auto& family : familiesFor (language))
-        for (const auto& face : collectionFaces())
-            if (face.family == family && face.style == "Regular")
-            {
-                juce::MemoryMappedFile mapped (face.file, juce::MemoryMappedFile::readOnly);
-                const auto font = extractCollectionFace (mapped.getData(), mapped.getSize(), face.index);
-                if (font.isEmpty())
-                    continue;
-
-                if (auto typeface = juce::Typeface::createSystemTypefaceFor (font.getData(), font.getSize()))
-                    return typeface;
-            }
-
-    return {};
-}
-
-juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language)
-{
-    // A face is read once per process (some megabytes); every later window shares it. Every
-    // window is built on the message thread.
-    static std::map<juce::String, juce::Typeface::Ptr> loaded;
-    if (const auto known = loaded.find (language); known != loaded.end())
-        return known->second;
-
-    auto& typeface = loaded[language];
-    typeface = loadCollectionTypefaceFor (language);
-    return typeface;
-}
 } // namespace Localisation

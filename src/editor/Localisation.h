@@ -25,32 +25,29 @@ juce::String getLanguageOverride();
 const char* getTranslationText (const juce::String& language, int& size);
 
 /** Installs the language's translation as the process-wide one and returns true; for a
-    language without one, leaves whatever another editor installed and returns false. After
-    Japanese or Korean the default look-and-feel draws with a typeface that has their glyphs,
-    when one is installed.
+    language without one, leaves whatever another editor installed and returns false. Japanese
+    and Korean are installed only with the typeface of findTypefaceFor, which the default
+    look-and-feel then draws with; without one they are treated as languages without a text.
 */
 bool install (const juce::String& language);
 
 /** The typeface that the Japanese or Korean translation in force chose for the default
-    look-and-feel ("" before any); windows with a look of their own draw with it too.
+    look-and-feel (nullptr before any); windows with a look of their own draw with it too.
 */
-juce::String getTypefaceInUse();
+juce::Typeface::Ptr getTypefaceInUse();
 
 /** Clears the process-wide translation: every text is English afterwards, in the default
     typeface again.
 */
 void clear();
 
-/** The typeface with the glyphs of a CJK language ("ja", "ko") that the system lists by name,
-    or "". The framework lists only single-font files (.ttf, .otf); see findCollectionTypefaceFor.
+/** The typeface that draws a CJK language's window ("ja", "ko"): of the faces of the installed
+    font files, single ones (.ttf, .otf) and those of collections (.ttc, .otc: Debian's Noto CJK
+    fonts come only so), the one that lirn::chooseTypeface takes for the characters of the
+    language's translations and the Latin ones beside them. Checked and loaded once per process;
+    nullptr for other languages and when no face has every character.
 */
-juce::String findTypefaceFor (const juce::String& language);
-
-/** The language's typeface from a font collection file (.ttc, .otc: Debian's Noto CJK fonts
-    come only so), loaded as a standalone font; nullptr when the system has none. Used when no
-    listed typeface has the glyphs: without either, the texts show as boxes.
-*/
-juce::Typeface::Ptr findCollectionTypefaceFor (const juce::String& language);
+juce::Typeface::Ptr findTypefaceFor (const juce::String& language);
 
 /** One face of a font collection (the bytes of a .ttc file) as a standalone OpenType font: its
     table directory followed by the tables it names. Empty when index names no face or the data

@@ -112,8 +112,7 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
 
     // This editor's language; the window's look draws with the typeface it chose.
     installTranslations();
-    if (const auto typeface = Localisation::getTypefaceInUse(); typeface.isNotEmpty())
-        lookAndFeel.setDefaultSansSerifTypefaceName (typeface);
+    lookAndFeel.setDefaultSansSerifTypeface (Localisation::getTypefaceInUse());
     setLookAndFeel (&lookAndFeel);
 
     // The header buttons: channel, difficulty, slaves and exercise; the standalone program's

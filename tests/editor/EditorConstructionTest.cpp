@@ -320,24 +320,27 @@ TEST (EditorTranslations, JapaneseAndKoreanDrawWithATypefaceThatHasTheirGlyphs)
 
     for (const auto& c : { Case { "ja", "\xe3\x83\x81\xe3\x83\xa3\xe3\x83\xb3\xe3\x83\x8d\xe3\x83\xab" }, Case { "ko", "\xec\xb1\x84\xeb\x84\x90" } })
     {
+        SCOPED_TRACE (c.code);
         ScopedLanguage language (c.code);
-        EditorFixture f (9, 0, 2);
-        EXPECT_EQ (access (*f).tabbedComponent.getTabNames()[0], juce::String (juce::CharPointer_UTF8 (c.channels))) << c.code;
+        const auto face = Localisation::findTypefaceFor (c.code);
 
-        // Where the system has such a typeface the window uses it, one it lists by name first,
-        // else a face of a font collection; without one the texts still show, in the default
-        // typeface.
-        const auto listed = Localisation::findTypefaceFor (c.code);
-        const auto collected = Localisation::findCollectionTypefaceFor (c.code);
-        EXPECT_EQ (Localisation::getTypefaceInUse().isNotEmpty(), listed.isNotEmpty() || collected != nullptr) << c.code;
-        if (listed.isNotEmpty())
-        {
-            EXPECT_EQ (Localisation::getTypefaceInUse(), listed) << c.code;
-        }
-        else if (collected != nullptr)
-        {
-            EXPECT_EQ (Localisation::getTypefaceInUse(), collected->getName()) << c.code;
-        }
+        // The typeface that texts in the default font draw with.
+        const auto drawingTypeface = []
+        { return juce::LookAndFeel::getDefaultLookAndFeel().getTypefaceForFont (juce::Font (12.0f))->getName(); };
+        const auto defaultTypeface = drawingTypeface();
+
+        // Where the system has a face with every character of the window, the window speaks the
+        // language and every default-font text draws with that face; without one it stays
+        // English, in the default typeface, rather than drawing boxes.
+        EditorFixture f (9, 0, 2);
+        EXPECT_EQ (access (*f).tabbedComponent.getTabNames()[0], face != nullptr ? juce::String (juce::CharPointer_UTF8 (c.channels)) : juce::String ("Channels"));
+        EXPECT_EQ (Localisation::getTypefaceInUse(), face);
+        EXPECT_EQ (drawingTypeface(), face != nullptr ? face->getName() : defaultTypeface);
+
+        // Once the window is gone, English windows draw in the default typeface again.
+        f.close();
+        EXPECT_EQ (Localisation::getTypefaceInUse(), nullptr);
+        EXPECT_EQ (drawingTypeface(), defaultTypeface);
     }
 }
 
@@ -373,17 +376,31 @@ TEST (EditorTranslations, JapaneseAndKoreanGlyphsAreDrawnNotBoxes)
         const char* characters; // UTF-8
     };
 
-    // Characters of the window's Japanese and Korean texts: "チャネル", "効果", "채널", "퀴즈".
+    // Characters of the window's Japanese and Korean texts: "チャネル", "効果", "채널", "퀴즈",
+    // and Latin letters and digits that the window shows beside them ("Lirn", "Options", scores).
     const Case cases[] = {
-        { "ja", "\xe3\x83\x81\xe3\x83\xa3\xe3\x83\x8d\xe3\x83\xab\xe5\x8a\xb9\xe6\x9e\x9c" },
-        { "ko", "\xec\xb1\x84\xeb\x84\x90\xed\x80\xb4\xec\xa6\x88" },
+        { "ja", "\xe3\x83\x81\xe3\x83\xa3\xe3\x83\x8d\xe3\x83\xab\xe5\x8a\xb9\xe6\x9e\x9c"
+                "LirnOpts0123456789" },
+        { "ko", "\xec\xb1\x84\xeb\x84\x90\xed\x80\xb4\xec\xa6\x88"
+                "LirnOpts0123456789" },
     };
+
+    // The faces of Debian's fonts-noto-cjk, which the test machines have, must be found.
+    const bool notoInstalled = juce::File ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc").existsAsFile();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.code);
-        if (Localisation::findTypefaceFor (c.code).isEmpty() && Localisation::findCollectionTypefaceFor (c.code) == nullptr)
+        const auto face = Localisation::findTypefaceFor (c.code);
+        if (face == nullptr)
+        {
+            ASSERT_FALSE (notoInstalled) << "no face was chosen beside fonts-noto-cjk";
             GTEST_SKIP() << "the system has no typeface for " << c.code;
+        }
+        if (notoInstalled)
+        {
+            EXPECT_TRUE (face->getName().startsWith ("Noto Sans CJK")) << face->getName();
+        }
 
         ScopedLanguage language (c.code);
         EditorFixture f (9, 0, 2);
