@@ -273,6 +273,12 @@ TEST_F (WebArchive, AStopAtAnyStepLeavesTheDesktopAsItWas)
         EXPECT_EQ (asked, stopAt);
         EXPECT_EQ (snapshot (desktop.folder), before);
     }
+
+    // A stop that comes once the first file has taken its place is heard before the rest do.
+    const auto outcome = ContentArchive::extract (zipFile(), desktop.folder, [this]
+                                                  { return desktop.folder.getChildFile ("user.txt").loadFileAsString() == "replaced"; });
+    EXPECT_EQ (outcome.reason, "The download was cancelled.");
+    EXPECT_EQ (snapshot (desktop.folder), before);
 }
 
 // Names that no path can hold, or that are no text, refuse the whole archive before anything is
@@ -429,8 +435,8 @@ TEST_F (WebArchive, MoreEntriesThanTheCountHoldsAreRefused)
         zip.addStored ("LIRN/" + std::to_string (i), "x");
 
     const std::pair<RawZip::End, juce::String> cases[] = {
-        { { 0xFFFF, -1, -1, true, "" }, "The archive is in the ZIP64 format, which is refused." },
-        { {}, "The archive's table of contents is damaged." },
+        { RawZip::End().withCount (0xFFFF).withZip64(), "The archive is in the ZIP64 format, which is refused." },
+        { RawZip::End(), "The archive's table of contents is damaged." },
     };
 
     for (const auto& [end, reason] : cases)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lirntest
@@ -40,6 +41,38 @@ struct RawZip
         long long count = -1, directorySize = -1, directoryOffset = -1;
         bool zip64 = false; // a ZIP64 end record and locator before it, with the true values
         std::string comment;
+        std::string gap; // bytes between the directory and the end records
+
+        End& withCount (long long n)
+        {
+            count = n;
+            return *this;
+        }
+        End& withDirectorySize (long long n)
+        {
+            directorySize = n;
+            return *this;
+        }
+        End& withDirectoryOffset (long long n)
+        {
+            directoryOffset = n;
+            return *this;
+        }
+        End& withZip64()
+        {
+            zip64 = true;
+            return *this;
+        }
+        End& withComment (std::string text)
+        {
+            comment = std::move (text);
+            return *this;
+        }
+        End& withGap (std::string bytes)
+        {
+            gap = std::move (bytes);
+            return *this;
+        }
     };
 
     std::string bytes; // local headers and data
@@ -131,6 +164,7 @@ struct RawZip
         }
 
         const auto directorySize = out.size() - directoryOffset;
+        out += end.gap;
         const auto count = end.count >= 0 ? (std::uint64_t) end.count : records.size();
 
         if (end.zip64)

@@ -63,7 +63,7 @@ TEST (ZipDirectory, ReadsEveryEntryWithWhereItsDataLies)
 {
     auto zip = threeEntries();
     zip.records[2].externalAttributes = 0xA1FF0000; // a link
-    const auto archive = zip.finish ({ -1, -1, -1, false, "a comment that holds PK\x05\x06 too" });
+    const auto archive = zip.finish (RawZip::End().withComment ("a comment that holds PK\x05\x06 too"));
 
     const auto contents = readBytes (archive);
     ASSERT_EQ (contents.problem, Problem::none) << problemName (contents.problem);
@@ -89,7 +89,7 @@ TEST (ZipDirectory, ADirectoryThatDoesNotMatchWhatIsReadIsRefused)
     const auto directoryOffset = (long long) good.bytes.size();
     const auto directorySize = (long long) (goodArchive.size() - 22 - good.bytes.size());
 
-    auto with = [&good] (const std::function<void (RawZip&)>& change, RawZip::End end = {})
+    auto with = [&good] (const std::function<void (RawZip&)>& change, const RawZip::End& end = RawZip::End())
     {
         auto zip = good;
         change (zip);
@@ -111,20 +111,21 @@ TEST (ZipDirectory, ADirectoryThatDoesNotMatchWhatIsReadIsRefused)
         { "a local header only", goodArchive.substr (0, 40), Problem::notAnArchive },
         { "the end record cut short", goodArchive.substr (0, goodArchive.size() - 1), Problem::notAnArchive },
         { "no entries", RawZip().finish(), Problem::empty },
-        { "a ZIP64 locator", with (unchanged, { -1, -1, -1, true, "" }), Problem::zip64 },
-        { "a count of 0xFFFF", with (unchanged, { 0xFFFF, -1, -1, false, "" }), Problem::zip64 },
-        { "a directory size of 0xFFFFFFFF", with (unchanged, { -1, 0xFFFFFFFF, -1, false, "" }), Problem::zip64 },
-        { "a directory offset of 0xFFFFFFFF", with (unchanged, { -1, -1, 0xFFFFFFFF, false, "" }), Problem::zip64 },
+        { "a ZIP64 locator", with (unchanged, RawZip::End().withZip64()), Problem::zip64 },
+        { "a count of 0xFFFF", with (unchanged, RawZip::End().withCount (0xFFFF)), Problem::zip64 },
+        { "a directory size of 0xFFFFFFFF", with (unchanged, RawZip::End().withDirectorySize (0xFFFFFFFF)), Problem::zip64 },
+        { "a directory offset of 0xFFFFFFFF", with (unchanged, RawZip::End().withDirectoryOffset (0xFFFFFFFF)), Problem::zip64 },
         { "an entry size of 0xFFFFFFFF", with ([] (RawZip& z)
                                                { z.records[1].size = 0xFFFFFFFF; }),
           Problem::zip64 },
         { "an entry offset of 0xFFFFFFFF", with ([] (RawZip& z)
                                                  { z.records[1].headerOffset = 0xFFFFFFFF; }),
           Problem::zip64 },
-        { "a count one short", with (unchanged, { 2, -1, -1, false, "" }), Problem::damagedDirectory },
-        { "a count one over", with (unchanged, { 4, -1, -1, false, "" }), Problem::damagedDirectory },
-        { "a directory size one short", with (unchanged, { -1, directorySize - 1, -1, false, "" }), Problem::damagedDirectory },
-        { "a directory offset four late", with (unchanged, { -1, -1, directoryOffset + 4, false, "" }), Problem::damagedDirectory },
+        { "a count one short", with (unchanged, RawZip::End().withCount (2)), Problem::damagedDirectory },
+        { "a count one over", with (unchanged, RawZip::End().withCount (4)), Problem::damagedDirectory },
+        { "a directory size one short", with (unchanged, RawZip::End().withDirectorySize (directorySize - 1)), Problem::damagedDirectory },
+        { "a directory offset four late", with (unchanged, RawZip::End().withDirectoryOffset (directoryOffset + 4)), Problem::damagedDirectory },
+        { "bytes between the directory and its end", with (unchanged, RawZip::End().withGap ("PK")), Problem::damagedDirectory },
         { "an entry header past the directory", with ([] (RawZip& z)
                                                       { z.records[1].headerOffset = 100000; }),
           Problem::damagedEntry,
