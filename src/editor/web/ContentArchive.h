@@ -38,8 +38,8 @@ struct Outcome
 };
 
 /** The most one extraction may write: 1 GiB, four times the largest download taken. A release
-    archive of some tens of MiB holds audio examples and texts that deflate by half at best, so it
-    unpacks to a few hundred MiB at most; an archive that claims more is no release.
+    archive is some tens of MiB of audio examples and texts, which deflate to half their size at
+    best, so it unpacks to a small part of this; an archive that claims more is no release.
 */
 constexpr juce::int64 defaultMaxUnpackedBytes = (juce::int64) 1024 * 1024 * 1024;
 
