@@ -11,11 +11,11 @@ seconds="${1:-60}"
 dir=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRN_FUZZ=ON
-cmake --build "$dir" -j "$(nproc)" --target lirn_link_fuzzer lirn_state_fuzzer lirn_examtag_fuzzer
+cmake --build "$dir" -j "$(nproc)" --target lirn_link_fuzzer lirn_state_fuzzer lirn_examtag_fuzzer lirn_zipdir_fuzzer
 
 status=0
 results=()
-for target in link state examtag; do
+for target in link state examtag zipdir; do
     # Findings land in the build folder; the seed corpus in the tree is only read.
     work="$dir/fuzz-$target"
     mkdir -p "$work/corpus" "$work/artifacts"

@@ -1,8 +1,11 @@
 #include "editor/web/ContentArchive.h"
 
 #include "editor/web/WebForms.h"
+#include "editor/web/ZipDirectory.h"
 
-#include <array>
+#include <climits>
+#include <cstdio>
+#include <set>
 #include <vector>
 
 namespace ContentArchive
@@ -21,201 +24,137 @@ juce::String printableName (const juce::String& name)
 
 namespace
 {
+constexpr int chunkSize = 65536;
+
+// What a folder made by the extraction takes on disk, counted against the cap on what one
+// extraction may write: a block of a common file system.
+constexpr juce::int64 folderCost = 4096;
+
+juce::String toText (const std::string& utf8) { return juce::String::fromUTF8 (utf8.data(), (int) utf8.size()); }
+
+// An entry name for a message, whatever its bytes: those that are no text become "?".
+juce::String nameForMessage (std::string bytes)
+{
+    for (auto& c : bytes)
+        if (c == 0)
+            c = '?';
+
+    if (! WebForms::isValidUtf8 (bytes))
+        for (auto& c : bytes)
+            if ((unsigned char) c >= 0x80)
+                c = '?';
+
+    return printableName (toText (bytes));
+}
+
 // "./" and the like name the folder itself: harmless for a folder entry, and nothing to do.
 bool namesTheFolderItself (const juce::String& entryName, const juce::File& folder)
 {
     const auto name = entryName.replaceCharacter ('\\', '/');
     return name.endsWithChar ('/') && folder.getChildFile (name) == folder;
 }
-} // namespace
 
-juce::String findUnsafeEntry (const juce::ZipFile& zip, const juce::File& targetFolder)
+bool stopRequested (const std::function<bool()>& shouldStop) { return shouldStop != nullptr && shouldStop(); }
+
+// An entry that is to be written: its place below the target folder.
+struct Planned
 {
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto* entry = zip.getEntry (i);
-        if (entry == nullptr)
-            return "The archive's table of contents is damaged.";
-
-        const auto& name = entry->filename;
-        const auto why = "The archive holds an unsafe entry: " + printableName (name);
-
-        if (! WebForms::isSafeArchiveEntryName (name.toStdString()))
-            return why;
-
-        // A link could point anywhere; a later entry would then be written through it.
-        if (entry->isSymbolicLink)
-            return why;
-
-        if (namesTheFolderItself (name, targetFolder))
-            continue;
-
-        if (! targetFolder.getChildFile (name.replaceCharacter ('\\', '/')).isAChildOf (targetFolder))
-            return why;
-    }
-
-    return {};
-}
-
-namespace
-{
-constexpr int chunkSize = 65536;
-
-juce::uint32 updateCrc32 (juce::uint32 crc, const void* data, size_t size) noexcept
-{
-    static const auto table = []
-    {
-        std::array<juce::uint32, 256> t {};
-        for (juce::uint32 n = 0; n < 256; ++n)
-        {
-            auto c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-
-    crc = ~crc;
-    for (auto* p = static_cast<const juce::uint8*> (data); size-- > 0; ++p)
-        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-juce::uint32 littleEndian32 (const char* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
-int littleEndian16 (const char* p) noexcept { return (int) juce::ByteOrder::littleEndianShort (p); }
-
-// What the archive's central directory says about an entry, beyond what juce::ZipFile keeps.
-struct DirectoryEntry
-{
-    juce::String name;
-    int method = 0;
-    juce::uint32 crc = 0;
-    juce::int64 compressedSize = 0, size = 0;
+    const ZipDirectory::Entry* entry = nullptr;
+    juce::String name; // for messages
+    juce::File target;
+    bool isFolder = false;
 };
 
-// Reads the central directory the way juce::ZipFile finds it; an empty list when it cannot.
-std::vector<DirectoryEntry> readDirectory (const juce::File& zipFile)
-{
-    std::vector<DirectoryEntry> entries;
-    juce::FileInputStream in (zipFile);
-    if (! in.openedOk())
-        return entries;
-
-    const auto total = in.getTotalLength();
-    const auto tailSize = (int) juce::jmin (total, (juce::int64) (22 + 65535));
-    juce::MemoryBlock tail;
-    in.setPosition (total - tailSize);
-    if (in.readIntoMemoryBlock (tail, tailSize) != (size_t) tailSize)
-        return entries;
-
-    const auto* bytes = static_cast<const char*> (tail.getData());
-    int end = tailSize - 22;
-    while (end >= 0 && littleEndian32 (bytes + end) != 0x06054b50)
-        --end;
-    if (end < 0)
-        return entries;
-
-    const int count = littleEndian16 (bytes + end + 10);
-    const auto offset = (juce::int64) littleEndian32 (bytes + end + 16);
-
-    in.setPosition (offset);
-    if (in.readInt() != 0x02014b50 && offset >= 4)
-        in.setPosition (offset - 4);
-    else
-        in.setPosition (offset);
-
-    char header[46];
-    for (int i = 0; i < count; ++i)
-    {
-        if (in.read (header, 46) != 46 || littleEndian32 (header) != 0x02014b50)
-            return {};
-
-        const int nameLength = littleEndian16 (header + 28);
-        juce::MemoryBlock name;
-        if (in.readIntoMemoryBlock (name, nameLength) != (size_t) nameLength)
-            return {};
-
-        DirectoryEntry entry;
-        entry.name = juce::String::fromUTF8 (static_cast<const char*> (name.getData()), nameLength);
-        entry.method = littleEndian16 (header + 10);
-        entry.crc = littleEndian32 (header + 16);
-        entry.compressedSize = (juce::int64) littleEndian32 (header + 20);
-        entry.size = (juce::int64) littleEndian32 (header + 24);
-        entries.push_back (entry);
-
-        in.skipNextBytes (littleEndian16 (header + 30) + littleEndian16 (header + 32));
-    }
-
-    return entries;
-}
-
-enum class Written
+enum class Step
 {
     ok,
     cancelled,
     damaged,
-    failed
+    failed,
+    overCap
 };
 
+// The entry's bytes as stored, inflated when they are deflated.
+std::unique_ptr<juce::InputStream> openEntry (juce::InputStream& archive, const ZipDirectory::Entry& entry)
+{
+    std::unique_ptr<juce::InputStream> in = std::make_unique<juce::SubregionStream> (&archive, (juce::int64) entry.dataOffset, (juce::int64) entry.compressedSize, false);
+    if (entry.method == 8)
+        in = std::make_unique<juce::GZIPDecompressorInputStream> (in.release(), true, juce::GZIPDecompressorInputStream::deflateFormat, (juce::int64) entry.size);
+    return in;
+}
+
 // Inflates one entry chunk by chunk into a file, never past its declared size.
-Written writeEntry (juce::InputStream& in, const juce::File& file, const DirectoryEntry& entry, const std::function<bool()>& shouldStop, juce::int64& bytesWritten)
+Step writeEntry (juce::InputStream& in, const juce::File& file, const ZipDirectory::Entry& entry, const std::function<bool()>& shouldStop, juce::int64& bytesWritten)
 {
     juce::FileOutputStream out (file);
     if (out.failedToOpen())
-        return Written::failed;
+        return Step::failed;
 
     juce::HeapBlock<char> buffer (chunkSize);
     juce::int64 written = 0;
-    juce::uint32 crc = 0;
+    std::uint32_t crc = 0;
+    const auto size = (juce::int64) entry.size;
 
     for (;;)
     {
-        if (shouldStop != nullptr && shouldStop())
-            return Written::cancelled;
+        if (stopRequested (shouldStop))
+            return Step::cancelled;
 
         // One byte more than is left shows an entry that holds more than it declares.
-        const auto room = entry.size - written;
+        const auto room = size - written;
         const int got = in.read (buffer.get(), (int) juce::jmin ((juce::int64) chunkSize, room + 1));
         if (got <= 0)
             break;
         if (got > room)
-            return Written::damaged;
+            return Step::damaged;
 
         if (! out.write (buffer.get(), (size_t) got))
-            return Written::failed;
+            return Step::failed;
 
         written += got;
         bytesWritten += got;
-        crc = updateCrc32 (crc, buffer.get(), (size_t) got);
+        crc = ZipDirectory::updateCrc32 (crc, buffer.get(), (size_t) got);
     }
 
     out.flush();
     if (out.getStatus().failed())
-        return Written::failed;
+        return Step::failed;
 
-    return written == entry.size && crc == entry.crc ? Written::ok : Written::damaged;
+    return written == size && crc == entry.crc ? Step::ok : Step::damaged;
 }
 
-bool leadsThroughLink (const juce::File& folder, juce::File path)
+// The entry's modification time, stored in the MS-DOS form (local time, two-second steps).
+juce::Time modificationTime (const ZipDirectory::Entry& entry)
 {
-    for (; path != folder && path.isAChildOf (folder); path = path.getParentDirectory())
-        if (path.isSymbolicLink())
-            return true;
-    return false;
+    const int date = entry.dosDate, time = entry.dosTime;
+    return { 1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2 };
 }
 
-// Keeps track of what an extraction writes, and removes it unless the extraction is committed.
+bool renameFile (const juce::File& from, const juce::File& to)
+{
+    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+}
+
+juce::File hiddenSibling (const juce::File& target, const char* suffix)
+{
+    return target.getSiblingFile (".lirn-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + suffix);
+}
+
+// Keeps track of what an extraction writes and replaces. Unless it is committed, everything is
+// undone: its files and folders removed, the user's files it replaced put back.
 class Extraction
 {
 public:
-    explicit Extraction (const juce::File& targetFolder)
+    Extraction (const juce::File& targetFolder, juce::int64 folderBudget)
         : folder (targetFolder)
+        , budget (folderBudget)
     {
     }
 
     ~Extraction()
     {
+        rollBack();
+
         for (auto& file : files)
             file.part.deleteFile();
 
@@ -225,156 +164,318 @@ public:
             it->deleteFile();
     }
 
-    bool makeFolder (const juce::File& dir)
+    /** Makes dir and every missing folder above it, from the target folder down. A level that is
+        a link or a file fails; each level is looked at once per extraction.
+    */
+    Step makeFolders (const juce::File& dir, const std::function<bool()>& shouldStop)
     {
-        if (dir.isDirectory())
-            return true;
+        std::vector<juce::File> levels;
+        for (auto level = dir; level != folder; level = level.getParentDirectory())
+        {
+            if (stopRequested (shouldStop))
+                return Step::cancelled;
 
-        if (dir == folder || ! dir.isAChildOf (folder) || dir.exists() || ! makeFolder (dir.getParentDirectory()))
-            return false;
+            if (checkedFolders.count (level.getFullPathName()) != 0)
+                break;
 
-        if (! dir.createDirectory())
-            return false;
+            // Names were checked to lie below the folder; a walk that reaches the root did not.
+            if (level == level.getParentDirectory())
+                return Step::failed;
 
-        createdFolders.push_back (dir);
-        return true;
+            levels.push_back (level);
+        }
+
+        for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        {
+            if (stopRequested (shouldStop))
+                return Step::cancelled;
+
+            // A link could point anywhere; what is written through it would land there.
+            if (it->isSymbolicLink())
+                return Step::failed;
+
+            if (! it->isDirectory())
+            {
+                if (it->exists())
+                    return Step::failed;
+
+                budget -= folderCost;
+                if (budget < 0)
+                    return Step::overCap;
+
+                if (! it->createDirectory())
+                    return Step::failed;
+                createdFolders.push_back (*it);
+            }
+
+            checkedFolders.insert (it->getFullPathName());
+        }
+
+        return Step::ok;
     }
 
     /** A new, empty file beside target that is to take its place. */
     juce::File addPart (const juce::File& target, juce::Time fileTime)
     {
-        const auto part = target.getSiblingFile (".lirn-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".part");
-        files.push_back ({ part, target, fileTime });
-        return part;
+        files.push_back ({ hiddenSibling (target, ".part"), target, {}, fileTime, false });
+        return files.back().part;
     }
 
-    /** Moves every part to its target; false when one could not be moved. */
-    bool commit()
+    /** Moves every part to its target, keeping each file it replaces until all are in place. On a
+        failure or a stop everything is put back as it was.
+    */
+    Step commit (const std::function<bool()>& shouldStop)
     {
-        bool allMoved = true;
         for (auto& file : files)
         {
-            if (allMoved && file.part.moveFileTo (file.target))
-                file.target.setLastModificationTime (file.time);
-            else
-                allMoved = false;
+            if (stopRequested (shouldStop))
+            {
+                rollBack();
+                return Step::cancelled;
+            }
+
+            if (! putInPlace (file))
+            {
+                rollBack();
+                return Step::failed;
+            }
         }
 
-        if (allMoved)
-            createdFolders.clear();
-        return allMoved;
+        for (auto& file : files)
+            if (file.kept != juce::File())
+                file.kept.deleteFile();
+
+        files.clear();
+        createdFolders.clear();
+        return Step::ok;
     }
 
 private:
     struct Part
     {
         juce::File part, target;
+        juce::File kept; // the file that was at target, moved aside
         juce::Time time;
+        bool placed;
     };
 
+    static bool putInPlace (Part& file)
+    {
+        // A folder of the user's is never replaced, even an empty one.
+        if (file.target.isDirectory())
+            return false;
+
+        if (file.target.exists() || file.target.isSymbolicLink())
+        {
+            const auto kept = hiddenSibling (file.target, ".kept");
+            if (! renameFile (file.target, kept))
+                return false;
+            file.kept = kept;
+        }
+
+        if (file.target.exists() || ! renameFile (file.part, file.target))
+            return false;
+
+        file.placed = true;
+        file.target.setLastModificationTime (file.time);
+        return true;
+    }
+
+    // Newest first: an archive that names a file twice replaced its own first copy.
+    void rollBack()
+    {
+        for (auto it = files.rbegin(); it != files.rend(); ++it)
+        {
+            if (it->placed && it->target.deleteFile())
+                it->placed = false;
+
+            // Should the way back be blocked, the user's file stays beside its place, not lost.
+            if (it->kept != juce::File() && ! it->placed && renameFile (it->kept, it->target))
+                it->kept = juce::File();
+        }
+    }
+
     const juce::File folder;
+    juce::int64 budget;
     std::vector<Part> files;
     std::vector<juce::File> createdFolders;
+    std::set<juce::String> checkedFolders;
 };
+
+Outcome unreadable()
+{
+    auto outcome = Outcome::failure ("The downloaded file is not a readable archive.");
+    outcome.archiveUnreadable = true;
+    return outcome;
+}
+
+Outcome cancelled() { return Outcome::failure ("The download was cancelled."); }
+
+// Why the directory cannot be used, or an empty text.
+juce::String describeProblem (const ZipDirectory::Contents& contents)
+{
+    const auto badName = [&contents]
+    { return nameForMessage (contents.entries[contents.badEntry].name); };
+
+    switch (contents.problem)
+    {
+        case ZipDirectory::Problem::none:
+        case ZipDirectory::Problem::notAnArchive:
+        case ZipDirectory::Problem::empty:
+        case ZipDirectory::Problem::stopped:
+            break;
+        case ZipDirectory::Problem::zip64:
+            return "The archive is in the ZIP64 format, which is refused.";
+        case ZipDirectory::Problem::spansDisks:
+            return "The archive spans several disks, which is refused.";
+        case ZipDirectory::Problem::damagedDirectory:
+            return "The archive's table of contents is damaged.";
+        case ZipDirectory::Problem::damagedEntry:
+            return "The archive is damaged: " + badName();
+        case ZipDirectory::Problem::overlappingEntries:
+            return "The archive's entries overlap: " + badName();
+    }
+
+    return {};
+}
 } // namespace
 
-Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop)
+Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop, juce::int64 maxUnpackedBytes)
 {
-    juce::ZipFile zip (zipFile);
+    juce::FileInputStream archive (zipFile);
+    if (! archive.openedOk())
+        return unreadable();
 
-    if (zip.getNumEntries() == 0)
+    const auto readAt = [&archive] (std::uint64_t offset, void* destination, std::size_t size)
     {
-        auto outcome = Outcome::failure ("The downloaded file is not a readable archive.");
-        outcome.archiveUnreadable = true;
-        return outcome;
-    }
+        return size <= INT_MAX && archive.setPosition ((juce::int64) offset) && archive.read (destination, (int) size) == (int) size;
+    };
+
+    const auto contents = ZipDirectory::read ((std::uint64_t) archive.getTotalLength(), readAt, shouldStop);
+    if (contents.problem == ZipDirectory::Problem::notAnArchive || contents.problem == ZipDirectory::Problem::empty)
+        return unreadable();
+    if (contents.problem == ZipDirectory::Problem::stopped)
+        return cancelled();
+    if (contents.problem != ZipDirectory::Problem::none)
+        return Outcome::failure (describeProblem (contents));
 
     const auto folder = targetFolder.getLinkedTarget();
     if (! folder.isDirectory() && ! folder.createDirectory())
         return Outcome::failure ("The folder " + folder.getFullPathName() + " could not be created.");
 
-    if (const auto unsafe = findUnsafeEntry (zip, folder); unsafe.isNotEmpty())
-        return Outcome::failure (unsafe);
+    // Every name is judged before anything is written.
+    std::vector<Planned> plan;
+    plan.reserve (contents.entries.size());
 
-    const auto directory = readDirectory (zipFile);
-    if ((int) directory.size() != zip.getNumEntries())
-        return Outcome::failure ("The archive's table of contents is damaged.");
+    for (const auto& entry : contents.entries)
+    {
+        if (stopRequested (shouldStop))
+            return cancelled();
+
+        const auto unsafe = Outcome::failure ("The archive holds an unsafe entry: " + nameForMessage (entry.name));
+
+        // A link could point anywhere; a later entry would then be written through it.
+        if (! WebForms::isSafeArchiveEntryName (entry.name) || entry.isSymbolicLink())
+            return unsafe;
+
+        const auto name = toText (entry.name);
+        if (namesTheFolderItself (name, folder))
+            continue;
+
+        const auto path = name.replaceCharacter ('\\', '/');
+        const auto target = folder.getChildFile (path);
+        if (! target.isAChildOf (folder) || target.getFullPathName().getNumBytesAsUTF8() > WebForms::kMaxArchiveNameBytes)
+            return unsafe;
+
+        plan.push_back ({ &entry, printableName (name), target, path.endsWithChar ('/') });
+    }
 
     juce::int64 needed = 0;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    for (const auto& planned : plan)
     {
-        const auto& entry = directory[(size_t) i];
-        const auto name = printableName (entry.name);
+        if (stopRequested (shouldStop))
+            return cancelled();
 
-        if (entry.name != zip.getEntry (i)->filename)
-            return Outcome::failure ("The archive's table of contents is damaged.");
-
-        if (entry.method != 0 && entry.method != 8)
-            return Outcome::failure ("An entry is packed in a way that cannot be unpacked: " + name);
+        const auto& entry = *planned.entry;
+        if (entry.isEncrypted() || (entry.method != 0 && entry.method != 8))
+            return Outcome::failure ("An entry is packed in a way that cannot be unpacked: " + planned.name);
 
         if (entry.method == 0 && entry.compressedSize != entry.size)
-            return Outcome::failure ("The archive is damaged: " + name);
+            return Outcome::failure ("The archive is damaged: " + planned.name);
 
-        needed += entry.size;
+        needed += (juce::int64) entry.size;
     }
+
+    const auto tooLarge = Outcome::failure ("The archive would unpack to more than any release archive holds.");
+    if (needed > maxUnpackedBytes)
+        return tooLarge;
 
     const auto available = folder.getBytesFreeOnVolume();
     if (available > 0 && needed > available)
         return Outcome::failure ("There is not enough free disk space for the content.");
 
     Outcome outcome;
-    Extraction extraction (folder);
+    Extraction extraction (folder, maxUnpackedBytes - needed);
 
-    auto fail = [&outcome] (const juce::String& why)
+    auto fail = [&outcome] (Outcome failed)
     {
-        auto failed = Outcome::failure (why);
         failed.bytesWritten = outcome.bytesWritten;
         return failed;
     };
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    for (const auto& planned : plan)
     {
-        if (shouldStop != nullptr && shouldStop())
-            return fail ("The download was cancelled.");
+        if (stopRequested (shouldStop))
+            return fail (cancelled());
 
-        const auto& entry = directory[(size_t) i];
-        const auto name = printableName (entry.name);
+        const auto& entry = *planned.entry;
+        const auto notWritten = Outcome::failure ("An entry could not be written: " + planned.name);
 
-        if (namesTheFolderItself (entry.name, folder))
-            continue;
-
-        const auto path = entry.name.replaceCharacter ('\\', '/');
-        const auto target = folder.getChildFile (path);
-        const bool isFolder = path.endsWithChar ('/');
-        const auto parent = isFolder ? target : target.getParentDirectory();
-
-        if (! target.isAChildOf (folder) || leadsThroughLink (folder, parent) || ! extraction.makeFolder (parent))
-            return fail ("An entry could not be written: " + name);
-
-        if (isFolder)
-            continue;
-
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-        if (in == nullptr)
-            return fail ("The archive is damaged: " + name);
-
-        switch (writeEntry (*in, extraction.addPart (target, zip.getEntry (i)->fileTime), entry, shouldStop, outcome.bytesWritten))
+        switch (extraction.makeFolders (planned.isFolder ? planned.target : planned.target.getParentDirectory(), shouldStop))
         {
-            case Written::ok:
+            case Step::ok:
                 break;
-            case Written::cancelled:
-                return fail ("The download was cancelled.");
-            case Written::damaged:
-                return fail ("The archive is damaged: " + name);
-            case Written::failed:
-                return fail ("An entry could not be written: " + name);
+            case Step::cancelled:
+                return fail (cancelled());
+            case Step::overCap:
+                return fail (tooLarge);
+            case Step::damaged:
+            case Step::failed:
+                return fail (notWritten);
+        }
+
+        if (planned.isFolder)
+            continue;
+
+        auto in = openEntry (archive, entry);
+
+        switch (writeEntry (*in, extraction.addPart (planned.target, modificationTime (entry)), entry, shouldStop, outcome.bytesWritten))
+        {
+            case Step::ok:
+                break;
+            case Step::cancelled:
+                return fail (cancelled());
+            case Step::damaged:
+                return fail (Outcome::failure ("The archive is damaged: " + planned.name));
+            case Step::overCap:
+            case Step::failed:
+                return fail (notWritten);
         }
 
         ++outcome.filesWritten;
     }
 
-    if (! extraction.commit())
-        return fail ("The content could not be put in place.");
+    switch (extraction.commit (shouldStop))
+    {
+        case Step::ok:
+            break;
+        case Step::cancelled:
+            return fail (cancelled());
+        case Step::damaged:
+        case Step::failed:
+        case Step::overCap:
+            return fail (Outcome::failure ("The content could not be put in place."));
+    }
 
     outcome.succeeded = true;
     return outcome;

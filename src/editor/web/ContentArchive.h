@@ -6,14 +6,18 @@
 
 /** Unpacking the downloaded content archive into a folder (the user's desktop).
 
-    The archive comes from the network, so it is checked as a whole before anything is written:
-    one entry that is absolute, climbs out with "..", is a symbolic link or would resolve outside
-    the folder refuses the whole archive.
+    The archive comes from the network, so it is checked as a whole before anything is written.
+    Its directory must agree with itself and with the entries' own headers, and no two entries
+    may share bytes (ZipDirectory); ZIP64 is refused. One entry whose name is absolute, climbs out
+    with "..", is no valid UTF-8, is longer or deeper than a path may be, is a symbolic link or
+    would resolve outside the folder refuses the whole archive, and so does an archive that would
+    unpack to more than maxUnpackedBytes.
 
     Entries are then inflated chunk by chunk into files beside their targets; each must come out at
     exactly the size and CRC-32 the archive's directory gives, and one that inflates past its
     declared size is stopped there. Only when every entry has been checked do the files take their
-    places; a failed or cancelled extraction leaves nothing of its own behind.
+    places, and the user's files they replace are kept aside until all are in. A failed or
+    cancelled extraction leaves nothing of its own behind and the user's files as they were.
 */
 namespace ContentArchive
 {
@@ -33,14 +37,18 @@ struct Outcome
     }
 };
 
-/** Why the archive may not be extracted into targetFolder, or an empty text when it may. */
-juce::String findUnsafeEntry (const juce::ZipFile& zip, const juce::File& targetFolder);
+/** The most one extraction may write: 1 GiB, four times the largest download taken. A release
+    archive is some tens of MiB of audio examples and texts, which deflate to half their size at
+    best, so it unpacks to a small part of this; an archive that claims more is no release.
+*/
+constexpr juce::int64 defaultMaxUnpackedBytes = (juce::int64) 1024 * 1024 * 1024;
 
 /** Checks every entry, then extracts them all (with their folders, overwriting files of the same
-    name). shouldStop is asked before every chunk that is written; a stop is reported as a failure
-    and, like any failure, removes what the extraction wrote.
+    name). shouldStop is asked in every step that may take long: for every entry, folder level and
+    chunk written. A stop is reported as a failure and, like any failure, undoes the extraction.
+    The entries' sizes and the folders made count against maxUnpackedBytes.
 */
-Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop = {});
+Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop = {}, juce::int64 maxUnpackedBytes = defaultMaxUnpackedBytes);
 
 /** An entry name made fit for a one-line message: control characters replaced, at most 80
     characters.

@@ -2,6 +2,7 @@
 
 #include "common/Version.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -61,9 +62,26 @@ bool resultsReplyAccepted (int reply) noexcept;
 */
 bool isEmailAddress (std::string_view text) noexcept;
 
-/** Whether a ZIP entry name may be extracted below a target folder: it must be relative
-    (no leading "/" or "\", no drive letter), hold no ".." path component, and hold no control
-    character. "/" and "\" both count as separators.
+/** Whether bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong
+    forms, no surrogates, nothing above U+10FFFF.
+*/
+bool isValidUtf8 (std::string_view bytes) noexcept;
+
+/** The longest entry name taken, in bytes: a path of the system holds at most 4095 bytes. */
+constexpr std::size_t kMaxArchiveNameBytes = 4095;
+
+/** The longest file or folder name within an entry name, in bytes, that file systems take. */
+constexpr std::size_t kMaxArchiveNamePartBytes = 255;
+
+/** The most path components an entry name may have. No release nests more than a few folders
+    deep; the limit keeps the folder checks of one entry short.
+*/
+constexpr std::size_t kMaxArchiveNameDepth = 64;
+
+/** Whether a ZIP entry name (its stored bytes) may be extracted below a target folder: it must
+    be valid UTF-8 and relative (no leading "/" or "\", no drive letter), hold no ".." path
+    component and no control character, and stay within the length, part length and depth
+    limits above. "/" and "\" both count as separators.
 */
 bool isSafeArchiveEntryName (std::string_view name) noexcept;
 } // namespace WebForms

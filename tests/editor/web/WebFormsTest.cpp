@@ -121,6 +121,58 @@ TEST (WebForms, ArchiveEntryNames)
         EXPECT_EQ (isSafeArchiveEntryName (c.name), c.safe) << "'" << c.name << "'";
 }
 
+// An entry name must be text, and one that a path can hold: no part over 255 bytes, no more
+// than 64 parts, no more than 4095 bytes in all.
+TEST (WebForms, ArchiveEntryNamesAreTextThatAPathCanHold)
+{
+    const std::string part255 (255, 'n');
+    std::string depth64, longest;
+    for (int i = 0; i < 63; ++i)
+        depth64 += "d/";
+    depth64 += "f";
+    for (int i = 0; i < 15; ++i)
+        longest += part255 + "/";
+    longest += std::string (4095 - longest.size(), 'e');
+
+    struct Case
+    {
+        std::string name;
+        bool safe;
+    };
+    const Case cases[] = {
+        { "LIRN/" + part255, true },
+        { "LIRN/" + part255 + "x", false },
+        { part255 + "/x", true },
+        { part255 + "x/x", false },
+        { depth64, true },
+        { "d/" + depth64, false },
+        { depth64 + "/", true }, // a folder entry: its closing "/" adds no level
+        { longest, true },
+        { longest + "e", false },
+        { "LIRN/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5.txt", true }, // two-, three- and four-byte forms
+        { "LIRN/caf\xe9.txt", false },                                  // Latin-1
+        { "LIRN/\x80x", false },                                        // a lone continuation byte
+        { "LIRN/\xc3", false },                                         // cut short at the end
+        { "LIRN/\xe2\x82x", false },                                    // cut short inside
+        { "LIRN/\xc0\xaf..\xc0\xafx", false },                          // overlong "/"
+        { "LIRN/\xe0\x80\xaf", false },                                 // overlong, three bytes
+        { "LIRN/\xf0\x80\x80\xaf", false },                             // overlong, four bytes
+        { "LIRN/\xed\xa0\x80", false },                                 // a surrogate
+        { "LIRN/\xf4\x90\x80\x80", false },                             // above U+10FFFF
+        { "LIRN/\xf8\x88\x80\x80\x80", false },                         // a five-byte form
+        { "LIRN/\xff", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (isSafeArchiveEntryName (c.name), c.safe) << "'" << c.name.substr (0, 60) << "' of " << c.name.size() << " bytes";
+        if (c.name.rfind ("LIRN/", 0) == 0 && c.name.size() < 100)
+        {
+            EXPECT_EQ (isValidUtf8 (c.name), c.safe) << c.name;
+        }
+    }
+}
+
 TEST (WebForms, OnlyTheSuccessRepliesEndAnExam)
 {
     for (const int reply : { INT_MIN, -1, 0 })
