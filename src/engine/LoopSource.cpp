@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace LoopConversion
@@ -40,43 +41,68 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
     if (outLength > static_cast<std::size_t> (std::numeric_limits<int>::max()))
         return false;
 
-    const auto* left = source.getReadPointer (0);
-    const auto* right = source.getReadPointer (source.getNumChannels() > 1 ? 1 : 0);
+    int error = 0;
+    const std::unique_ptr<SRC_STATE, SRC_STATE* (*) (SRC_STATE*)> state (src_new (SRC_SINC_FASTEST, 2, &error), src_delete);
 
-    std::vector<float> input (length * 2);
-
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        input[2 * i] = left[i];
-        input[2 * i + 1] = right[i];
-    }
-
-    // Zeroed, so frames the converter does not produce at the end stay silent.
-    std::vector<float> output (outLength * 2, 0.0f);
-
-    SRC_DATA data {};
-    data.data_in = input.data();
-    data.data_out = output.data();
-    data.input_frames = static_cast<long> (length);
-    data.output_frames = static_cast<long> (outLength);
-    data.src_ratio = ratio;
-    data.end_of_input = 1;
-
-    const auto error = src_simple (&data, SRC_SINC_FASTEST, 2);
-    std::vector<float>().swap (input);
-
-    if (error != 0)
+    if (state == nullptr)
         return false;
 
-    // All outLength frames are handed over, not only those the converter reports.
+    // Zeroed, so frames the converter does not produce at the end stay silent.
     juce::AudioBuffer<float> converted (2, static_cast<int> (outLength));
+    converted.clear();
+
+    const auto* left = source.getReadPointer (0);
+    const auto* right = source.getReadPointer (source.getNumChannels() > 1 ? 1 : 0);
     auto* outLeft = converted.getWritePointer (0);
     auto* outRight = converted.getWritePointer (1);
 
-    for (std::size_t i = 0; i < outLength; ++i)
+    constexpr std::size_t blockFrames = 4096;
+    std::vector<float> input (2 * blockFrames), output (2 * blockFrames);
+
+    SRC_DATA data {};
+    data.src_ratio = ratio;
+    std::size_t nextIn = 0, produced = 0;
+
+    // All outLength frames are handed over, not only those the converter reports.
+    while (produced < outLength)
     {
-        outLeft[i] = output[2 * i];
-        outRight[i] = output[2 * i + 1];
+        if (data.input_frames == 0 && nextIn < length)
+        {
+            const auto n = std::min (blockFrames, length - nextIn);
+
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                input[2 * i] = left[nextIn + i];
+                input[2 * i + 1] = right[nextIn + i];
+            }
+
+            nextIn += n;
+            data.data_in = input.data();
+            data.input_frames = static_cast<long> (n);
+        }
+
+        data.end_of_input = nextIn >= length ? 1 : 0;
+        data.data_out = output.data();
+        data.output_frames = static_cast<long> (std::min (blockFrames, outLength - produced));
+
+        if (src_process (state.get(), &data) != 0)
+            return false;
+
+        const auto generated = static_cast<std::size_t> (data.output_frames_gen);
+
+        for (std::size_t i = 0; i < generated; ++i)
+        {
+            outLeft[produced + i] = output[2 * i];
+            outRight[produced + i] = output[2 * i + 1];
+        }
+
+        produced += generated;
+        data.data_in += 2 * data.input_frames_used;
+        data.input_frames -= data.input_frames_used;
+
+        // Nothing moved: the converter has given all it will.
+        if (generated == 0 && data.input_frames_used == 0 && (data.input_frames > 0 || nextIn >= length))
+            break;
     }
 
     result = std::move (converted);

@@ -30,11 +30,11 @@ void removeNonFinite (float* samples, int numSamples) noexcept;
 /** Whether libsamplerate converts at this ratio (a NaN passes its own check). */
 bool isConvertibleRatio (double ratio);
 
-/** One-shot conversion of the first two channels (one channel goes to both sides) with the
-    fastest sinc converter. The result has (ratio x length + 1) samples, truncated; frames the
-    converter leaves unfilled are zero. Returns false, leaving result untouched, when the ratio
-    is outside the converter's range, the result would be too long, or the conversion fails.
-    May throw std::bad_alloc.
+/** Conversion of the first two channels (one channel goes to both sides) with the fastest
+    sinc converter, in blocks, so that it holds little beside its input and its result. The
+    result has (ratio x length + 1) samples, truncated; frames the converter leaves unfilled are
+    zero. Returns false, leaving result untouched, when the ratio is outside the converter's
+    range, the result would be too long, or the conversion fails. May throw std::bad_alloc.
 */
 bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioBuffer<float>& result);
 

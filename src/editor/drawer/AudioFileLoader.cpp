@@ -11,7 +11,7 @@ namespace AudioFileLoader
 {
 namespace
 {
-using AudioFileDecoding::FlacResult;
+using AudioFileDecoding::DecodedStream;
 
 /** What the file's bytes hold, as far as reading them showed. */
 struct FileSamples
@@ -22,12 +22,6 @@ struct FileSamples
     juce::String problem;             // why it cannot play, or that it ended early
     bool playable = false;
 };
-
-juce::int64 maxFramesAt (double fileRate)
-{
-    const auto frames = std::floor (fileRate * maxSeconds);
-    return frames >= static_cast<double> (std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<juce::int64> (frames);
-}
 
 /** The channel count as the file stores it; the reader's own may have wrapped. */
 int channelCountOf (const juce::AudioFormatReader& reader, const std::optional<AudioFileDecoding::PcmLayout>& layout)
@@ -43,7 +37,8 @@ juce::String describe (juce::int64 length, int channels)
     return "Length: " + juce::String (length) + "; Ch: " + juce::String (channels);
 }
 
-FileSamples readFlac (juce::AudioFormatReader& reader, juce::int64 maxFrames)
+/** Decodes a FLAC or Ogg Vorbis stream with its own library, which tells where the data ends. */
+FileSamples readCompressed (juce::AudioFormatReader& reader, bool isFlac, juce::int64 maxFrames)
 {
     FileSamples file;
     file.channels = static_cast<int> (reader.numChannels);
@@ -55,29 +50,47 @@ FileSamples readFlac (juce::AudioFormatReader& reader, juce::int64 maxFrames)
         return file;
     }
 
-    auto flac = AudioFileDecoding::decodeFlac (*reader.input, maxFrames);
-    file.channels = flac.channels > 0 ? flac.channels : file.channels;
+    auto decoded = isFlac ? AudioFileDecoding::decodeFlac (*reader.input, maxFrames)
+                          : AudioFileDecoding::decodeOggVorbis (*reader.input, maxFrames);
+    file.channels = decoded.channels > 0 ? decoded.channels : file.channels;
 
-    switch (flac.status)
+    switch (decoded.status)
     {
-        case FlacResult::Status::tooLong:
-            file.length = static_cast<juce::int64> (flac.announcedLength);
+        case DecodedStream::Status::tooLong:
+            file.length = static_cast<juce::int64> (juce::jmax (decoded.announcedLength, static_cast<juce::uint64> (decoded.decodedLength)));
             file.problem = getTooLongText();
             return file;
-        case FlacResult::Status::undecodable:
+        case DecodedStream::Status::undecodable:
             file.problem = getUndecodableText();
             return file;
-        case FlacResult::Status::endedEarly:
+        case DecodedStream::Status::endedEarly:
             file.problem = getEndedEarlyText();
             break;
-        case FlacResult::Status::complete:
+        case DecodedStream::Status::complete:
             break;
     }
 
-    file.length = flac.samples.getNumSamples();
-    file.samples = std::move (flac.samples);
+    file.length = decoded.samples.getNumSamples();
+    file.samples = std::move (decoded.samples);
     file.playable = file.length > 0;
+
+    if (! file.playable && file.problem.isEmpty())
+        file.problem = getNoAudioText();
+
     return file;
+}
+
+/** Whether the framework's reader reads this WAV or AIFF layout as stored: whole bytes of 8, 16,
+    24 or 32 bits, packed as the header's block size says. Any other gives silence.
+*/
+bool isReadableLayout (const juce::AudioFormatReader& reader, const AudioFileDecoding::PcmLayout& layout)
+{
+    const auto bits = layout.bitsPerSample;
+
+    if (! (bits == 8 || bits == 16 || bits == 24 || bits == 32) || static_cast<int> (reader.bitsPerSample) != bits)
+        return false;
+
+    return layout.blockAlign < 0 || layout.blockAlign == layout.channels * bits / 8;
 }
 
 /** Reads a file whose reader gives what its bytes hold: the announced length of a WAV or AIFF
@@ -155,6 +168,18 @@ juce::String getReadFailedText() { return TRANS ("The file could not be read.");
 juce::String getNoMemoryText() { return TRANS ("Not enough memory to play the file."); }
 juce::String getEndedEarlyText() { return TRANS ("The file ended early."); }
 juce::String getUndecodableText() { return TRANS ("The file could not be decoded."); }
+juce::String getTooManyChannelsText() { return TRANS ("The file has too many channels."); }
+juce::String getUnsupportedRateText() { return TRANS ("The file's sample rate is not supported."); }
+
+juce::int64 getMaxFrames (double fileRate, double hostRate)
+{
+    const auto frames = std::floor (juce::jmin (fileRate, hostRate) * maxSeconds);
+
+    if (! (frames >= 0.0))
+        return 0;
+
+    return frames >= static_cast<double> (std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : static_cast<juce::int64> (frames);
+}
 
 juce::String getDisplayName (const juce::URL& url)
 {
@@ -201,30 +226,74 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
     that kind of file: it is named with what its header holds, and said to have ended early when
     no sample data is there, else not to be decodable. The framework's readers decide on a cut
     header from bytes past the end of the file, so this is decided here, from the bytes it has.
+    A FLAC or Ogg Vorbis stream whose whole first header is there but that no reader takes (its
+    rate is 0, say) cannot be decoded either.
 */
 LoadedAudioFile describeUnreadContainer (const juce::URL& url)
 {
     LoadedAudioFile file;
 
-    // A local file is claimed by its extension, as the readers claim it.
-    if (! url.isLocalFile()
-        || ! (juce::WavAudioFormat().canHandleFile (url.getLocalFile()) || juce::AiffAudioFormat().canHandleFile (url.getLocalFile())))
+    if (! url.isLocalFile())
         return file;
 
-    juce::FileInputStream input (url.getLocalFile());
+    // A local file is claimed by its extension, as the readers claim it.
+    const auto local = url.getLocalFile();
+    const bool isPcm = juce::WavAudioFormat().canHandleFile (local) || juce::AiffAudioFormat().canHandleFile (local);
+    const bool isCompressed = juce::FlacAudioFormat().canHandleFile (local) || juce::OggVorbisAudioFormat().canHandleFile (local);
+
+    if (! isPcm && ! isCompressed)
+        return file;
+
+    juce::FileInputStream input (local);
 
     if (! input.openedOk())
         return file;
 
-    if (const auto layout = AudioFileDecoding::probePcmLayout (input))
+    if (const auto layout = isPcm ? AudioFileDecoding::probePcmLayout (input) : std::nullopt)
     {
         file.outcome = LoadedAudioFile::Outcome::failed;
         file.fileName = getDisplayName (url);
         file.info = describe (0, layout->channels);
         file.problem = layout->dataStart < 0 ? getEndedEarlyText() : getUndecodableText();
     }
+    else if (const auto header = isCompressed ? AudioFileDecoding::probeCompressedHeader (input) : std::nullopt)
+    {
+        file.outcome = LoadedAudioFile::Outcome::failed;
+        file.fileName = getDisplayName (url);
+        file.info = describe (0, header->channels);
+        file.problem = getUndecodableText();
+    }
 
     return file;
+}
+
+/** Why a file described by its reader cannot be read here at all, before anything is read. */
+juce::String checkReadable (const juce::AudioFormatReader& reader, const std::optional<AudioFileDecoding::PcmLayout>& layout, int channels, double hostRate)
+{
+    const auto fileRate = reader.sampleRate;
+
+    // Refused before anything is read: the framework's readers cannot read frames this wide.
+    if (channels > maxChannels)
+        return getTooManyChannelsText();
+
+    if (layout.has_value() && ! isReadableLayout (reader, *layout))
+        return getUndecodableText();
+
+    if (! (fileRate > 0.0 && std::isfinite (fileRate)))
+        return getUndecodableText();
+
+    // A host that has not given a rate yet has 0: playing the file unconverted there, or later at
+    // another rate, would be at the wrong pitch.
+    if (! (hostRate >= 1.0))
+        return getConversionFailedText();
+
+    if (fileRate > maxFileRate)
+        return getUnsupportedRateText();
+
+    if (! (hostRate == fileRate || LoopConversion::isConvertibleRatio (hostRate / fileRate)))
+        return getConversionFailedText();
+
+    return {};
 }
 
 LoadedAudioFile load (const juce::URL& url, double hostRate)
@@ -236,9 +305,10 @@ LoadedAudioFile load (const juce::URL& url, double hostRate)
         return describeUnreadContainer (url);
 
     const auto fileRate = reader->sampleRate;
-    const auto ratio = hostRate / fileRate;
-    const bool isFlac = reader->getFormatName() == juce::FlacAudioFormat().getFormatName();
-    const auto layout = (isFlac || reader->input == nullptr) ? std::nullopt : AudioFileDecoding::probePcmLayout (*reader->input);
+    const auto formatName = reader->getFormatName();
+    const bool isFlac = formatName == juce::FlacAudioFormat().getFormatName();
+    const bool isOgg = formatName == juce::OggVorbisAudioFormat().getFormatName();
+    const auto layout = (isFlac || isOgg || reader->input == nullptr) ? std::nullopt : AudioFileDecoding::probePcmLayout (*reader->input);
 
     file.outcome = LoadedAudioFile::Outcome::failed;
     file.fileName = getDisplayName (url);
@@ -252,21 +322,19 @@ LoadedAudioFile load (const juce::URL& url, double hostRate)
         return file;
     }
 
-    file.info = describe (reader->lengthInSamples, channelCountOf (*reader, layout));
+    const auto channels = channelCountOf (*reader, layout);
+    file.info = describe (reader->lengthInSamples, channels);
 
-    // Checked before the read, so a file that cannot be converted is not read for nothing. A
-    // host that has not given a rate yet has 0: playing the file unconverted there, or later at
-    // another rate, would be at the wrong pitch.
-    if (! (hostRate >= 1.0 && fileRate > 0.0) || ! (hostRate == fileRate || LoopConversion::isConvertibleRatio (ratio)))
-    {
-        file.problem = getConversionFailedText();
+    // Checked before the read, so a file that cannot be played is not read for nothing.
+    file.problem = checkReadable (*reader, layout, channels, hostRate);
+
+    if (file.problem.isNotEmpty())
         return file;
-    }
 
     try
     {
-        const auto maxFrames = maxFramesAt (fileRate);
-        auto read = isFlac ? readFlac (*reader, maxFrames) : readWithReader (*reader, layout, maxFrames);
+        const auto maxFrames = getMaxFrames (fileRate, hostRate);
+        auto read = (isFlac || isOgg) ? readCompressed (*reader, isFlac, maxFrames) : readWithReader (*reader, layout, maxFrames);
         reader.reset();
 
         file.info = describe (read.length, read.channels);

@@ -37,13 +37,31 @@ struct LoadedAudioFile
     with libsamplerate. Message thread; it blocks while it reads and converts.
 
     A header's length is never trusted alone: a WAV or AIFF file gives no more samples than its
-    data bytes hold, a FLAC stream no more than it decodes, and none more than maxSeconds. The
-    samples are made playable (finite, within full scale) before they are converted.
+    data bytes hold, a FLAC or Ogg Vorbis stream no more than it decodes, and none more than
+    getMaxFrames. What a load holds grows with what is decoded. The samples are made playable
+    (finite, within full scale) before they are converted.
 */
 namespace AudioFileLoader
 {
 /** The longest file the drawer plays. */
 constexpr double maxSeconds = 10.0 * 60.0;
+
+/** The most channels a file may have. The framework's WAV and AIFF readers read in chunks of
+    5760 bytes, so frames must stay well below that (256 channels of 32 bits take 1 KiB); an Ogg
+    Vorbis stream has at most 255.
+*/
+constexpr int maxChannels = 256;
+
+/** The highest file rate the drawer plays, the highest that recording equipment and hosts use.
+    The lowest is what the converter reaches from the host's rate (1/256 of it).
+*/
+constexpr double maxFileRate = 384000.0;
+
+/** The most frames a file may hold: maxSeconds at its own rate, and no more than maxSeconds at
+    the host's rate, so that neither the loop nor the file's own samples kept beside it outgrow
+    the longest loop at the host's rate.
+*/
+juce::int64 getMaxFrames (double fileRate, double hostRate);
 
 /** Reads the whole file behind the address and converts it to hostRate. */
 LoadedAudioFile load (const juce::URL& url, double hostRate);
@@ -57,10 +75,11 @@ juce::String getDisplayName (const juce::URL& url);
 /** "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", less the extensions no format here reads. */
 juce::String getFilePatterns();
 
-/** One-shot conversion of the first two channels (one channel goes to both sides) with the
-    fastest sinc converter. The result has (ratio x length + 1) samples, truncated; frames the
-    converter leaves unfilled are zero. Returns false, leaving result untouched, when the ratio
-    is outside the converter's range or the conversion fails. May throw std::bad_alloc.
+/** Conversion of the first two channels (one channel goes to both sides) with the fastest
+    sinc converter, in blocks, so that it holds little beside its input and its result. The
+    result has (ratio x length + 1) samples, truncated; frames the converter leaves unfilled are
+    zero. Returns false, leaving result untouched, when the ratio is outside the converter's
+    range or the conversion fails. May throw std::bad_alloc.
 */
 bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioBuffer<float>& result);
 
@@ -72,4 +91,6 @@ juce::String getReadFailedText();
 juce::String getNoMemoryText();
 juce::String getEndedEarlyText();
 juce::String getUndecodableText();
+juce::String getTooManyChannelsText();
+juce::String getUnsupportedRateText();
 } // namespace AudioFileLoader

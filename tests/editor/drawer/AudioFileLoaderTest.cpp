@@ -2,10 +2,13 @@
 
 #include "editor/drawer/AudioFileLoader.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 
 using lirntest::Codec;
@@ -349,8 +352,12 @@ juce::MemoryBlock encodedFile (Codec codec, const juce::AudioBuffer<float>& samp
 }
 
 /** What a load in a child process gave, whose address space is capped so that a load that
-    tried to hold gigabytes fails there instead of taking the machine's memory.
+    tried to hold gigabytes fails there instead of taking the machine's memory. A load that does
+    not end within childTimeLimitMs is stopped, so that a load that would never end fails the
+    test instead of holding it up; the bound lies far above what any of these loads needs.
 */
+constexpr int childTimeLimitMs = 60 * 1000;
+
 struct CappedLoad
 {
     bool finished = false;
@@ -404,9 +411,23 @@ CappedLoad loadWithMemoryCap (const juce::File& file, double hostRate, juce::int
     close (fds[1]);
     CappedLoad report;
     size_t got = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) childTimeLimitMs;
 
     while (child > 0 && got < sizeof (report))
     {
+        const auto now = juce::Time::getMillisecondCounter();
+        pollfd readable { fds[0], POLLIN, 0 };
+        const auto ready = now >= deadline ? 0 : poll (&readable, 1, (int) (deadline - now));
+
+        if (ready < 0 && errno == EINTR)
+            continue;
+
+        if (ready <= 0)
+        {
+            kill (child, SIGKILL);
+            break;
+        }
+
         const auto n = read (fds[0], reinterpret_cast<char*> (&report) + got, sizeof (report) - got);
 
         if (n <= 0)
@@ -523,6 +544,21 @@ TEST (AudioFileLoader, DamagedFilesSayWhatIsWrongAndPlayOnlyWhatTheyHold)
     const auto cut = [] (const juce::MemoryBlock& b, size_t size)
     { return juce::MemoryBlock (b.getData(), size); };
 
+    // An Ogg stream's header pages alone: every page before the first that places audio.
+    const auto ogg = encodedFile (Codec::ogg, source, 48000.0, 16, folder.file ("scratch.ogg"));
+    size_t oggHeaderBytes = 0;
+
+    for (const auto& page : lirntest::oggPages (ogg))
+    {
+        if (juce::ByteOrder::littleEndianInt64 (static_cast<const char*> (ogg.getData()) + page.start + 6) != 0)
+            break;
+
+        oggHeaderBytes = page.start + page.headerBytes + page.bodyBytes;
+    }
+
+    ASSERT_GT (oggHeaderBytes, 0u);
+    ASSERT_LT (oggHeaderBytes, ogg.getSize());
+
     auto flipped = flac;
     static_cast<juce::uint8*> (flipped.getData())[flipped.getSize() / 2] ^= 0x10;
 
@@ -550,7 +586,8 @@ TEST (AudioFileLoader, DamagedFilesSayWhatIsWrongAndPlayOnlyWhatTheyHold)
         { "half.aiff", cut (aiff, aiff.getSize() - 40000), Outcome::ready, early, "Ch: 2", 10000 },
         { "half.flac", cut (flac, flac.getSize() / 2), Outcome::ready, early, "Ch: 2", 10000 },
         { "flipped.flac", flipped, Outcome::failed, undecodable, "Ch: 2", 0 },
-        { "many.wav", lirntest::rawWav (1, 65535, 16, 48000.0, sizeof (twoFrames), twoFrames, sizeof (twoFrames)), Outcome::failed, undecodable, "Ch: 65535", 0 },
+        { "headers.ogg", cut (ogg, oggHeaderBytes), Outcome::failed, AudioFileLoader::getNoAudioText(), "Ch: 2", 0 },
+        { "many.wav", lirntest::rawWav (1, 65535, 16, 48000.0, sizeof (twoFrames), twoFrames, sizeof (twoFrames)), Outcome::failed, AudioFileLoader::getTooManyChannelsText(), "Ch: 65535", 0 },
     };
 
     for (const auto& c : cases)
@@ -575,5 +612,166 @@ TEST (AudioFileLoader, DamagedFilesSayWhatIsWrongAndPlayOnlyWhatTheyHold)
             expectSameSamples (loaded.samples.getReadPointer (0), source.getReadPointer (0), length, "left");
             expectSameSamples (loaded.samples.getReadPointer (1), source.getReadPointer (1), length, "right");
         }
+    }
+}
+
+TEST (AudioFileLoader, FramesTooWideForTheReaderAreRefusedBeforeAnythingIsRead)
+{
+    lirntest::ScopedAudioFolder folder;
+    const std::vector<juce::uint8> bytes (6000, 0x11);
+    const auto limit = AudioFileLoader::maxChannels;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        int channels;
+        bool refused;
+    };
+
+    // One frame each. The framework's readers read 5760 bytes at a time, which holds no whole
+    // frame of the first two.
+    const Case cases[] {
+        { "wide16.wav", lirntest::rawWav (1, 2881, 16, 48000.0, 5762, bytes.data(), 5762), 2881, true },
+        { "wide32.aiff", lirntest::rawAiff (1441, 32, 48000, 1, bytes.data(), 5764), 1441, true },
+        { "over.wav", lirntest::rawWav (1, limit + 1, 16, 48000.0, (juce::uint32) (limit + 1) * 2, bytes.data(), (size_t) (limit + 1) * 2), limit + 1, true },
+        { "most.aiff", lirntest::rawAiff (limit, 32, 48000, 1, bytes.data(), (size_t) limit * 4), limit, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.file.getData(), c.file.getSize()));
+
+        // In a child process: a load that reads for ever must end the test, not hold it.
+        const auto loaded = loadWithMemoryCap (file, 48000.0, 256 * 1024 * 1024);
+
+        ASSERT_TRUE (loaded.finished) << "the load did not end";
+        EXPECT_EQ (juce::String (loaded.info), "Length: 1; Ch: " + juce::String (c.channels));
+
+        if (c.refused)
+        {
+            EXPECT_EQ (loaded.outcome, (int) LoadedAudioFile::Outcome::failed);
+            EXPECT_EQ (juce::String (loaded.problem), AudioFileLoader::getTooManyChannelsText());
+            EXPECT_EQ (loaded.sourceSamples, 0);
+        }
+        else
+        {
+            EXPECT_EQ (loaded.outcome, (int) LoadedAudioFile::Outcome::ready) << loaded.problem;
+            EXPECT_EQ (loaded.sourceSamples, 1);
+        }
+    }
+}
+
+TEST (AudioFileLoader, WhatALoadHoldsFollowsWhatTheFileHoldsAtTheHostsRate)
+{
+    lirntest::ScopedAudioFolder folder;
+
+    // Two seconds of Vorbis at 48 kHz whose last page claims ten minutes, once more with its
+    // rate field claiming 384 kHz.
+    auto claimsTenMinutes = encodedFile (Codec::ogg, lirntest::sines (96000, 440.0, 48000.0, { 0.5f, 0.25f }), 48000.0, 16, folder.file ("scratch.ogg"));
+    ASSERT_GT (lirntest::oggPages (claimsTenMinutes).size(), 3u);
+    lirntest::setOggLastGranule (claimsTenMinutes, 600LL * 48000);
+
+    auto claimsHighRate = claimsTenMinutes;
+    lirntest::setOggVorbisRate (claimsHighRate, 384000);
+    lirntest::setOggLastGranule (claimsHighRate, 600LL * 384000);
+
+    // At a host of 8 kHz a file may hold ten minutes' worth of frames at that rate: 4.8 million
+    // frames of constant FLAC at 192 kHz, 25 s, then one frame more.
+    const auto hostFrames = (int) (8000.0 * AudioFileLoader::maxSeconds);
+    juce::AudioBuffer<float> constant (2, hostFrames + 1);
+    constant.clear();
+    const auto highRateOver = encodedFile (Codec::flac, constant, 192000.0, 16, folder.file ("scratch.flac"));
+    constant.setSize (2, hostFrames, true);
+    const auto highRateAtLimit = encodedFile (Codec::flac, constant, 192000.0, 16, folder.file ("scratch.flac"));
+
+    const std::int16_t frames[200] {};
+    using Outcome = LoadedAudioFile::Outcome;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        double hostRate;
+        Outcome outcome;
+        juce::String problem;
+        int sourceSamples, samples;
+    };
+
+    const Case cases[] {
+        { "tenminutes.ogg", claimsTenMinutes, 48000.0, Outcome::ready, AudioFileLoader::getEndedEarlyText(), 96000, 96000 },
+        // The same frames at 384 kHz: a quarter of a second, 48 000 / 384 000 x 96 000 + 1 at 48 kHz.
+        { "highrate.ogg", claimsHighRate, 48000.0, Outcome::ready, AudioFileLoader::getEndedEarlyText(), 96000, 12001 },
+        { "over.flac", highRateOver, 8000.0, Outcome::failed, AudioFileLoader::getTooLongText(), 0, 0 },
+        { "limit.flac", highRateAtLimit, 8000.0, Outcome::ready, {}, hostFrames, (int) (8000.0 / 192000.0 * hostFrames + 1.0) },
+        { "toohigh.wav", lirntest::rawWav (1, 2, 16, 768000.0, sizeof (frames), frames, sizeof (frames)), 48000.0, Outcome::failed, AudioFileLoader::getUnsupportedRateText(), 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        // Far below what the announced lengths and rates would take, above what the files hold.
+        const auto loaded = loadWithMemoryCap (file, c.hostRate, 160 * 1024 * 1024);
+
+        ASSERT_TRUE (loaded.finished);
+        EXPECT_EQ (loaded.outcome, (int) c.outcome) << loaded.problem;
+        EXPECT_EQ (juce::String (loaded.problem), c.problem);
+        EXPECT_EQ (loaded.sourceSamples, c.sourceSamples);
+        EXPECT_EQ (loaded.samples, c.samples);
+
+        if (c.outcome == Outcome::ready)
+        {
+            EXPECT_EQ (juce::String (loaded.info), "Length: " + juce::String (c.sourceSamples) + "; Ch: 2");
+        }
+    }
+}
+
+TEST (AudioFileLoader, SampleDataNoDecoderHereReadsSaysSo)
+{
+    lirntest::ScopedAudioFolder folder;
+    const std::vector<juce::uint8> bytes (1600, 0x35);
+
+    auto flacAtNoRate = encodedFile (Codec::flac, lirntest::sixteenBitNoise (2, 4096, 3), 48000.0, 16, folder.file ("scratch.flac"));
+    ASSERT_GT (flacAtNoRate.getSize(), lirntest::flacRateAt + 3);
+    lirntest::setFlacStreamInfoRate (flacAtNoRate, 0);
+
+    auto oggAtNoRate = encodedFile (Codec::ogg, lirntest::sines (4800, 440.0, 48000.0, { 0.5f, 0.5f }), 48000.0, 16, folder.file ("scratch.ogg"));
+    ASSERT_FALSE (lirntest::oggPages (oggAtNoRate).empty());
+    lirntest::setOggVorbisRate (oggAtNoRate, 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+    };
+
+    const Case cases[] {
+        // 12 bits in 3 bytes per stereo frame, and 64-bit integers: no reader here takes either.
+        { "twelve.wav", lirntest::rawWav (1, 2, 12, 48000.0, 300, bytes.data(), 300) },
+        { "sixtyfour.aiff", lirntest::rawAiff (2, 64, 48000, 100, bytes.data(), 1600) },
+        { "norate.flac", flacAtNoRate },
+        { "norate.ogg", oggAtNoRate },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.file.getData(), c.file.getSize()));
+
+        lirntest::ScopedAssertionLog log;
+        const auto loaded = AudioFileLoader::load (juce::URL (file), 48000.0);
+
+        EXPECT_EQ (loaded.outcome, LoadedAudioFile::Outcome::failed);
+        EXPECT_EQ (loaded.problem, AudioFileLoader::getUndecodableText());
+        EXPECT_EQ (loaded.fileName, juce::String (c.name));
+        EXPECT_TRUE (loaded.info.endsWith ("; Ch: 2")) << loaded.info;
+        EXPECT_EQ (loaded.samples.getNumSamples(), 0);
+        EXPECT_TRUE (log.assertions.isEmpty()) << log.assertions.joinIntoString ("\n");
     }
 }

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -139,6 +142,133 @@ inline juce::MemoryBlock rawWav (int formatTag, int channels, int bits, double r
     out.write (data, dataBytes);
     return out.getMemoryBlock();
 }
+
+/** An uncompressed AIFF file: a COMM chunk announcing frames of the given layout at an integer
+    rate, and an SSND chunk holding the data bytes given.
+*/
+inline juce::MemoryBlock rawAiff (int channels, int bits, juce::uint32 rate, juce::uint32 frames, const void* data, size_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) (4 + 26 + 16 + dataBytes));
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian ((int) frames);
+    out.writeShortBigEndian ((short) bits);
+
+    // The rate as an 80-bit extended float: exponent, then the mantissa with its leading one.
+    int exponent = 0;
+
+    while (exponent < 31 && (rate >> (exponent + 1)) != 0)
+        ++exponent;
+
+    out.writeShortBigEndian ((short) (rate == 0 ? 0 : 16383 + exponent));
+    out.writeInt64BigEndian ((juce::int64) ((juce::uint64) rate << (63 - exponent)));
+
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) (8 + dataBytes));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.write (data, dataBytes);
+    return out.getMemoryBlock();
+}
+
+/** The pages of an Ogg stream, in order, as offsets into its bytes. */
+struct OggPageSpan
+{
+    size_t start, headerBytes, bodyBytes;
+};
+
+inline std::vector<OggPageSpan> oggPages (const juce::MemoryBlock& ogg)
+{
+    std::vector<OggPageSpan> pages;
+    const auto* d = static_cast<const juce::uint8*> (ogg.getData());
+
+    for (size_t at = 0; at + 27 <= ogg.getSize() && std::memcmp (d + at, "OggS", 4) == 0;)
+    {
+        const size_t segments = d[at + 26];
+        size_t body = 0;
+
+        for (size_t i = 0; i < segments && at + 27 + i < ogg.getSize(); ++i)
+            body += d[at + 27 + i];
+
+        pages.push_back ({ at, 27 + segments, body });
+        at += 27 + segments + body;
+    }
+
+    return pages;
+}
+
+/** Writes a page's checksum again after its bytes were changed. */
+inline void resealOggPage (juce::MemoryBlock& ogg, const OggPageSpan& span)
+{
+    auto* d = static_cast<unsigned char*> (ogg.getData());
+    ogg_page page { d + span.start, (long) span.headerBytes, d + span.start + span.headerBytes, (long) span.bodyBytes };
+    ogg_page_checksum_set (&page);
+}
+
+/** Sets the granule position of an Ogg stream's last page: the length the stream announces. */
+inline void setOggLastGranule (juce::MemoryBlock& ogg, juce::int64 granule)
+{
+    const auto pages = oggPages (ogg);
+
+    if (pages.empty())
+        return;
+
+    auto* d = static_cast<juce::uint8*> (ogg.getData()) + pages.back().start;
+
+    for (int i = 0; i < 8; ++i)
+        d[6 + i] = (juce::uint8) ((juce::uint64) granule >> (8 * i));
+
+    resealOggPage (ogg, pages.back());
+}
+
+/** Sets the rate in a Vorbis stream's identification header (the first page's packet). */
+inline void setOggVorbisRate (juce::MemoryBlock& ogg, juce::uint32 rate)
+{
+    const auto pages = oggPages (ogg);
+
+    if (pages.empty() || pages[0].bodyBytes < 16)
+        return;
+
+    auto* packet = static_cast<juce::uint8*> (ogg.getData()) + pages[0].start + pages[0].headerBytes;
+
+    for (int i = 0; i < 4; ++i)
+        packet[12 + i] = (juce::uint8) (rate >> (8 * i));
+
+    resealOggPage (ogg, pages[0]);
+}
+
+/** Offset of a FLAC stream's STREAMINFO sample rate (20 bits, then channels and depth). */
+constexpr size_t flacRateAt = 4 + 4 + 10;
+
+inline void setFlacStreamInfoRate (juce::MemoryBlock& flac, juce::uint32 rate)
+{
+    auto* d = static_cast<juce::uint8*> (flac.getData()) + flacRateAt;
+    d[0] = (juce::uint8) (rate >> 12);
+    d[1] = (juce::uint8) (rate >> 4);
+    d[2] = (juce::uint8) (((rate & 0x0f) << 4) | (d[2] & 0x0f));
+}
+
+/** What the framework's assertions logged while this lives; each message also goes to the
+    error output, where a test run looks for them.
+*/
+struct ScopedAssertionLog final : public juce::Logger
+{
+    ScopedAssertionLog() { juce::Logger::setCurrentLogger (this); }
+    ~ScopedAssertionLog() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override
+    {
+        std::fputs ((message + "\n").toRawUTF8(), stderr);
+
+        if (message.startsWith ("JUCE Assertion"))
+            assertions.add (message);
+    }
+
+    juce::StringArray assertions;
+};
 
 /** A sine per channel: channel c has amplitude amplitudes[c]. */
 inline juce::AudioBuffer<float> sines (int length, double frequency, double rate, std::initializer_list<float> amplitudes)
