@@ -8,6 +8,7 @@
 
 namespace
 {
+using lirntest::archiveWithAnEntryInsideAnother;
 using lirntest::RawZip;
 using lirntest::TemporaryFolder;
 using lirntest::writeZip;
@@ -361,16 +362,9 @@ TEST_F (WebArchive, EntriesThatShareDataAreRefused)
         shared.records.push_back (shared.records[0]);
 
     // One entry's header and data stored as the data of another.
-    RawZip inner;
-    inner.addStored ("LIRN/inner.bin", std::string (1000, 'i'));
-    RawZip nested;
-    nested.addStored ("LIRN/outer.bin", inner.bytes);
-    nested.records.push_back (inner.records[0]);
-    nested.records.back().headerOffset = (std::uint32_t) (30 + nested.records[0].name.size());
-
     const std::pair<const char*, std::string> cases[] = {
         { "LIRN/big.bin", shared.finish() },
-        { "LIRN/inner.bin", nested.finish() },
+        { "LIRN/inner.bin", archiveWithAnEntryInsideAnother() },
     };
 
     for (const auto& [name, archive] : cases)

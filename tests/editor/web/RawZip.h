@@ -198,4 +198,19 @@ struct RawZip
         return out + end.comment;
     }
 };
+
+/** An archive whose second entry, "LIRN/inner.bin", lies inside the data of its first,
+    "LIRN/outer.bin": each with honest sizes and CRC, so only the overlap gives it away.
+*/
+inline std::string archiveWithAnEntryInsideAnother()
+{
+    RawZip inner;
+    inner.addStored ("LIRN/inner.bin", std::string (1000, 'i'));
+
+    RawZip zip;
+    zip.addStored ("LIRN/outer.bin", inner.bytes);
+    zip.records.push_back (inner.records[0]);
+    zip.records.back().headerOffset = (std::uint32_t) (30 + zip.records[0].name.size());
+    return zip.finish();
+}
 } // namespace lirntest

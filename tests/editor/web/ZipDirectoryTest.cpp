@@ -9,6 +9,7 @@
 
 namespace
 {
+using lirntest::archiveWithAnEntryInsideAnother;
 using lirntest::RawZip;
 using ZipDirectory::Problem;
 
@@ -165,15 +166,7 @@ TEST (ZipDirectory, ADirectoryThatDoesNotMatchWhatIsReadIsRefused)
 // and the archive would write the same bytes twice.
 TEST (ZipDirectory, AnEntryInsideAnothersDataIsRefused)
 {
-    RawZip inner;
-    inner.addStored ("LIRN/inner.bin", std::string (1000, 'i'));
-
-    RawZip zip;
-    zip.addStored ("LIRN/outer.bin", inner.bytes);
-    zip.records.push_back (inner.records[0]);
-    zip.records.back().headerOffset = (std::uint32_t) (30 + zip.records[0].name.size());
-
-    const auto contents = readBytes (zip.finish());
+    const auto contents = readBytes (archiveWithAnEntryInsideAnother());
     EXPECT_EQ (problemName (contents.problem), std::string ("overlappingEntries"));
     EXPECT_EQ (contents.badEntry, 1u);
 }
