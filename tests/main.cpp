@@ -6,8 +6,10 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -29,10 +31,18 @@ int main (int argc, char** argv)
     XSetErrorHandler (reportXError);
 
     // Every processor opens the per-user preferences file under the home folder, also the ones
-    // inside a loaded plug-in bundle: a throw-away home keeps the user's own file untouched.
-    const auto home = juce::File::createTempFile ("lirn-test-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // inside a loaded plug-in bundle: a throw-away home keeps the user's own file untouched. The
+    // child process of a death test stays in its parent's, which the parent removes.
+    const bool isDeathTestChild = std::any_of (argv, argv + argc, [] (const char* arg)
+                                               { return std::strncmp (arg, "--gtest_internal_run_death_test", 31) == 0; });
+    juce::File home;
+
+    if (! isDeathTestChild)
+    {
+        home = juce::File::createTempFile ("lirn-test-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
 
     int result = 0;
     {
@@ -51,6 +61,8 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    home.deleteRecursively();
+    if (home != juce::File())
+        home.deleteRecursively();
+
     return result;
 }

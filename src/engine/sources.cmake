@@ -1,5 +1,5 @@
-# The audio engine. The effect engine, the link message text, the A/B counter and the presets
-# need no window and no JUCE; the processor and its link connections do.
+# The audio engine. The effect engine, the link message text, the A/B counter, the presets and
+# the preferences file's scan need no window and no JUCE; the processor and its link connections do.
 list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ABSwitching.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterTable.cpp
@@ -14,6 +14,7 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkReplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesScan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp)
 
 list (APPEND LIRN_PLUGIN_SOURCES

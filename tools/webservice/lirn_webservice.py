@@ -134,6 +134,13 @@ def build_parser():
     net.add_argument("--max-connections", type=positive_int, metavar="N", default=256,
                      help="connections held at once (lowered to fit the open-file limit); when all "
                           "are taken, the one that has waited longest for its request makes room")
+    net.add_argument("--max-downloads", type=positive_int, metavar="N", default=32,
+                     help="archive downloads sent at once (at most half of the connections held); "
+                          "a download beyond them is answered 503, so slow readers of the archive "
+                          "cannot take the places of results posts")
+    net.add_argument("--stop-grace", type=float, metavar="SECONDS", default=10.0,
+                     help="on SIGTERM or SIGINT, how long the requests under way (downloads "
+                          "excepted) may take to finish before the service exits")
     net.add_argument("--backlog", type=positive_int, metavar="N", default=1024,
                      help="connections the system queues until they are accepted")
     net.add_argument("--max-body", type=positive_int, metavar="BYTES", default=1024 * 1024,
@@ -236,6 +243,8 @@ def parse_options(argv):
         parser.error("--port must be 0 to 65535")
     if not options.request_deadline > 0:
         parser.error("--request-deadline must be positive")
+    if not options.stop_grace >= 0:
+        parser.error("--stop-grace must not be negative")
     options.platform_versions = dict(options.platform_version or [])
     return options
 
@@ -435,15 +444,28 @@ class LirnRequestHandler(BaseHTTPRequestHandler):
             self._note = "no archive"
             self._reply(404, b"Not found\n")
             return
+        connections = self.server.connections
+        sending = self.command != "HEAD"
         with stream:
-            size = os.fstat(stream.fileno()).st_size
-            self.send_response(200)
-            self.send_header("Content-Type", "application/zip")
-            self.send_header("Content-Length", str(size))
-            self.send_header("Content-Disposition", 'attachment; filename="LIRN.zip"')
-            self.end_headers()
-            if self.command != "HEAD":
-                shutil.copyfileobj(stream, self.wfile, 64 * 1024)
+            if sending and not connections.begin_download(self.connection):
+                self._note = "busy: %d downloads are being sent" % connections.download_cap
+                self.close_connection = True
+                self._reply(503, b"Busy, try again later\n", headers={"Retry-After": "60"})
+                return
+            try:
+                size = os.fstat(stream.fileno()).st_size
+                self.send_response(200)
+                self.send_header("Content-Type", "application/zip")
+                self.send_header("Content-Length", str(size))
+                self.send_header("Content-Disposition", 'attachment; filename="LIRN.zip"')
+                self.end_headers()
+                if sending:
+                    # A client that stops reading is ended by the connection's time-out, which
+                    # bounds each piece written.
+                    shutil.copyfileobj(stream, self.wfile, 64 * 1024)
+            finally:
+                if sending:
+                    connections.end_download(self.connection)
 
     def _serve_content(self):
         options = self.server.options
@@ -479,16 +501,22 @@ class Connections:
     A watchdog ends every connection whose request has not arrived whole by its deadline, however
     steadily the client trickles bytes. When the cap is reached, a new connection makes room by
     ending the held one that has waited longest for its request; a connection whose request has
-    been read is never ended this way. Ending means shutting the socket down: the thread that
-    reads it sees the end of its input and finishes.
+    been read is never ended this way. Archive downloads, the one reply that can stay unread for
+    long, have a smaller cap of their own, so the rest of the places stay for other requests.
+    Ending means shutting the socket down: the thread that reads it sees the end of its input and
+    finishes.
     """
 
-    def __init__(self, cap, deadline):
+    def __init__(self, cap, deadline, download_cap):
         self.cap = cap
         self.deadline = deadline
+        self.download_cap = download_cap
         self._lock = threading.Lock()
+        self._none_held = threading.Condition(self._lock)
         self._reading = {}  # socket -> deadline, in the order the connections came
         self._held = set()
+        self._downloads = set()
+        self._closing = False
         self._stopped = threading.Event()
         self._watchdog = threading.Thread(target=self._watch, name="deadlines", daemon=True)
         self._watchdog.start()
@@ -496,6 +524,8 @@ class Connections:
     def add(self, connection):
         """Registers a new connection; False when it cannot be held (it is then to be closed)."""
         with self._lock:
+            if self._closing:
+                return False
             if len(self._held) >= self.cap:
                 if not self._reading:
                     return False
@@ -512,10 +542,43 @@ class Connections:
         with self._lock:
             self._reading.pop(connection, None)
 
+    def begin_download(self, connection):
+        """Takes one of the download places; False when all are taken."""
+        with self._lock:
+            if self._closing or len(self._downloads) >= self.download_cap:
+                return False
+            self._downloads.add(connection)
+            return True
+
+    def end_download(self, connection):
+        with self._lock:
+            self._downloads.discard(connection)
+
     def remove(self, connection):
         with self._lock:
             self._reading.pop(connection, None)
+            self._downloads.discard(connection)
             self._held.discard(connection)
+            if not self._held:
+                self._none_held.notify_all()
+
+    def wind_down(self, grace):
+        """Holds no more connections and ends the downloads; gives every other connection
+        `grace` seconds to finish its request (the deadlines still apply), then ends what is left.
+        Returns how many had to be ended after the grace."""
+        with self._lock:
+            self._closing = True
+            downloads = list(self._downloads)
+        for connection in downloads:
+            _end(connection)
+        end = time.monotonic() + grace
+        with self._lock:
+            while self._held and time.monotonic() < end:
+                self._none_held.wait(end - time.monotonic())
+            left = list(self._held)
+        for connection in left:
+            _end(connection)
+        return len(left)
 
     def stop(self):
         self._stopped.set()
@@ -541,20 +604,29 @@ def _end(connection):
         pass
 
 
-def connection_cap(wanted):
-    """--max-connections, lowered so that held connections leave open files for everything else."""
+def connection_caps(wanted_connections, wanted_downloads):
+    """--max-connections and --max-downloads, lowered so that the held connections and the
+    archive files open for downloads leave 32 open files for everything else, and downloads take
+    at most half of the connections."""
+    budget = None
     try:
         import resource
         soft, _ = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if soft != resource.RLIM_INFINITY:
+            budget = max(2, soft - 32)
     except (ImportError, OSError, ValueError):
-        return wanted
-    if soft == resource.RLIM_INFINITY:
-        return wanted
-    return max(1, min(wanted, soft - 32))
+        pass
+    downloads = wanted_downloads if budget is None else min(wanted_downloads, budget // 3)
+    connections = wanted_connections if budget is None else min(wanted_connections, budget - downloads)
+    connections = max(1, connections)
+    return connections, max(1, min(downloads, connections // 2))
 
 
 class LirnServer(ThreadingHTTPServer):
     daemon_threads = True
+    # Connections.wind_down waits for the request threads, within a bound; server_close must not
+    # wait for them again without one.
+    block_on_close = False
 
     def __init__(self, options, store, smtp, tls_context=None):
         self.options = options
@@ -562,7 +634,8 @@ class LirnServer(ThreadingHTTPServer):
         self.smtp = smtp
         # A burst of posts waits in the queue instead of being reset.
         self.request_queue_size = options.backlog
-        self.connections = Connections(connection_cap(options.max_connections), options.request_deadline)
+        cap, download_cap = connection_caps(options.max_connections, options.max_downloads)
+        self.connections = Connections(cap, options.request_deadline, download_cap)
         super().__init__((options.bind, options.port), LirnRequestHandler)
         if tls_context is not None:
             self.socket = tls_context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
@@ -601,6 +674,16 @@ class LirnServer(ThreadingHTTPServer):
     def server_close(self):
         super().server_close()
         self.connections.stop()
+
+    def stop(self, grace):
+        """Takes no more connections, ends the downloads, lets the other requests under way
+        finish within `grace` seconds (see Connections.wind_down) and closes; returns how many
+        were ended unfinished. Called from another thread than the one in serve_forever."""
+        self.shutdown()
+        self.socket.close()  # connections still queued are refused rather than left waiting
+        left = self.connections.wind_down(grace)
+        self.server_close()
+        return left
 
     def handle_error(self, request, client_address):
         kind, error = sys.exc_info()[:2]
@@ -641,14 +724,6 @@ def listening_url(server, tls):
     return "%s://%s:%d" % ("https" if tls else "http", host, port)
 
 
-class _Stop(Exception):
-    pass
-
-
-def _stop(signum, frame):
-    raise _Stop()
-
-
 def main(argv=None):
     options = parse_options(sys.argv[1:] if argv is None else argv)
 
@@ -679,20 +754,33 @@ def main(argv=None):
         store.close()
         return 1
 
+    # The accepting runs in a thread of its own and the signals only set a flag: an exception
+    # raised by a signal handler would land wherever the accepting thread happened to be, and the
+    # request handling there catches it as a failed request.
+    stop_requested = threading.Event()
+    signal.signal(signal.SIGTERM, lambda signum, frame: stop_requested.set())
+    signal.signal(signal.SIGINT, lambda signum, frame: stop_requested.set())
+    accepting = threading.Thread(target=server.serve_forever, name="accept", daemon=True)
+    accepting.start()
+
     url = listening_url(server, tls is not None)
-    signal.signal(signal.SIGTERM, _stop)
     print("listening on " + url, flush=True)
     log.info("listening on %s; records go to %s; mail %s", url, options.database,
              "via %s:%d" % (smtp.host, smtp.port) if smtp else "not configured (records are kept only)")
-    try:
-        server.serve_forever()
-    except (KeyboardInterrupt, _Stop):
+    while not stop_requested.wait(0.5) and accepting.is_alive():
         pass
+    status = 0 if stop_requested.is_set() else 1
+    if status:
+        log.error("stopped accepting connections unexpectedly")
+    log.info("stopping: finishing the requests under way")
+    try:
+        left = server.stop(options.stop_grace)
+        if left:
+            log.warning("%d requests were ended unfinished after %.1f seconds", left, options.stop_grace)
     finally:
-        server.server_close()
         store.close()
         log.info("stopped")
-    return 0
+    return status
 
 
 if __name__ == "__main__":

@@ -454,7 +454,8 @@ class VersionConfigFileTest(unittest.TestCase):
         self.assertEqual(completed.returncode, 0)
         for option in ("--port", "--bind", "--newest-version", "--database", "--smtp-host", "--smtp-starttls",
                        "--archive", "--make-sample-archive", "--tls-cert", "--max-body", "--request-deadline",
-                       "--max-connections", "--backlog", lirn_webservice.SMTP_PASSWORD_VARIABLE):
+                       "--max-connections", "--max-downloads", "--backlog", "--stop-grace",
+                       lirn_webservice.SMTP_PASSWORD_VARIABLE):
             self.assertIn(option, completed.stdout)
 
 
@@ -713,6 +714,116 @@ class CrowdTest(unittest.TestCase):
             replies.append((reply.split(b" ", 2)[1], reply.rpartition(b"\r\n\r\n")[2]))
         self.assertEqual(replies, [(b"200", b"2")] * len(records))
         self.assertEqual(sorted(row["record"] for row in service.rows()), sorted(records))
+
+    @staticmethod
+    def status_line(sock):
+        """Reads the reply's first line and nothing more; empty when the connection was ended."""
+        line = b""
+        try:
+            while not line.endswith(b"\r\n") and len(line) < 100:
+                byte = sock.recv(1)
+                if not byte:
+                    break
+                line += byte
+        except OSError:
+            pass
+        return line
+
+    def test_slow_readers_of_the_archive_leave_room_for_posts(self):
+        archive = os.path.join(self.folder, "LIRN.zip")
+        with open(archive, "wb") as stream:
+            stream.write(os.urandom(8 * 1024 * 1024))
+        # The readers outnumber the connections the service holds, and no silence time-out ends
+        # them while the test runs.
+        service = Service(self.folder, "--archive", archive, "--max-connections", "24", "--request-timeout", "120")
+        self.addCleanup(service.stop)
+        readers = []
+        self.addCleanup(lambda: [sock.close() for sock in readers])
+
+        statuses = []
+        for _ in range(40):
+            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            sock.settimeout(10)
+            readers.append(sock)
+            try:
+                sock.connect((service.host, service.port))
+                sock.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+            except OSError:
+                pass
+            # The reply has begun, and the reader reads no more of it.
+            statuses.append(self.status_line(sock).split(b" ")[1:2])
+
+        self.assertIn([b"200"], statuses)
+        self.assertEqual(service.post(lirn_webservice.RESULTS_PATH, encoded_body(RECORD_EXAM)), (200, "2"))
+        self.assertEqual([row["record"] for row in service.rows()], [RECORD_EXAM])
+        # Downloads beyond their own cap are told to come back later instead of taking every place.
+        self.assertIn([b"503"], statuses)
+
+
+class StopTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="lirn-web-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def test_a_stop_request_under_load_ends_the_service_and_keeps_every_acknowledged_post(self):
+        archive = os.path.join(self.folder, "LIRN.zip")
+        with open(archive, "wb") as stream:
+            stream.write(os.urandom(8 * 1024 * 1024))
+        # Requests under way may take long to finish; a download is not waited for.
+        service = Service(self.folder, "--archive", archive, "--stop-grace", "60", "--request-timeout", "60")
+        self.addCleanup(service.stop)
+        reader = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.addCleanup(reader.close)
+        reader.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        reader.settimeout(10)
+        reader.connect((service.host, service.port))
+        reader.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+        self.assertTrue(CrowdTest.status_line(reader).startswith(b"HTTP/1.0 200 "))
+        acknowledged = []
+        lock = threading.Lock()
+        posting = threading.Event()
+        posting.set()
+
+        def post_in_a_loop(client):
+            number = 0
+            while posting.is_set():
+                number += 1
+                record = "0:01|Client %d post %d|EQ|Attempts: 1|1|100 %%|a |Enabled||Like, Groovy Man." % (client, number)
+                try:
+                    reply = service.post(lirn_webservice.RESULTS_PATH, encoded_body(record))
+                except (OSError, http.client.HTTPException):
+                    time.sleep(0.01)
+                    continue
+                if reply == (200, "2"):
+                    with lock:
+                        acknowledged.append(record)
+
+        clients = [threading.Thread(target=post_in_a_loop, args=(n,)) for n in range(8)]
+        for client in clients:
+            client.start()
+        try:
+            end = time.monotonic() + 30
+            while len(acknowledged) < 100 and time.monotonic() < end:
+                time.sleep(0.05)
+            self.assertGreaterEqual(len(acknowledged), 100)
+
+            service.process.send_signal(signal.SIGTERM)
+            try:
+                status = service.process.wait(15)
+            except subprocess.TimeoutExpired:
+                status = "still running"
+        finally:
+            posting.clear()
+            for client in clients:
+                client.join(30)
+
+        self.assertEqual(status, 0)
+        stored = set(row["record"] for row in service.rows())
+        self.assertEqual([record for record in acknowledged if record not in stored], [])
+        log_text = service.log_text()
+        self.assertNotIn("request failed", log_text)
+        self.assertIn("stopped", log_text)
 
 
 class ResultsStoreLifecycleTest(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 #include "common/LeadingInteger.h"
 #include "engine/dsp/MirovaneFilter.h"
+#include "engine/state/PreferencesScan.h"
 
 #include <cmath>
 
@@ -13,6 +14,37 @@ juce::File& folderOverride()
 {
     static juce::File folder;
     return folder;
+}
+
+/** False for a file whose bytes the framework's reader must not be given (see PreferencesScan).
+    A file that cannot be opened is left to that reader, which cannot open it either.
+*/
+bool isSafeToRead (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return true;
+
+    const PreferencesScan::Limits limits;
+
+    if (file.getSize() > static_cast<juce::int64> (limits.maxBytes))
+        return false;
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return true;
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (limits.maxBytes) + 1); // it may have grown since
+    return PreferencesScan::isWithinLimits ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, limits);
+}
+
+/** Keeps the user's copy of a damaged file beside it (an earlier copy stays too, the new one
+    takes a numbered name), so that nothing they had is lost when the defaults are written.
+*/
+bool moveAside (const juce::File& file)
+{
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling());
 }
 
 juce::String beforeFirstComma (const juce::String& t) { return t.upToFirstOccurrenceOf (",", false, false); }
@@ -100,23 +132,29 @@ void fillDefaults (juce::PropertySet& defaults)
 std::unique_ptr<juce::PropertiesFile> open (juce::PropertySet& defaults)
 {
     const auto file = getFile();
-    auto prefs = std::make_unique<juce::PropertiesFile> (file, makeOptions());
-
     fillDefaults (defaults);
-    prefs->setFallbackPropertySet (&defaults);
+
+    const auto withDefaults = [&defaults] (const juce::File& f)
+    {
+        auto prefs = std::make_unique<juce::PropertiesFile> (f, makeOptions());
+        prefs->setFallbackPropertySet (&defaults);
+        return prefs;
+    };
+
+    // A file too large or too deep for the framework's reader is damaged, and is set aside before
+    // that reader sees it. When it cannot be moved, it is neither read nor written: this run works
+    // from the defaults alone (a properties file without a file never saves).
+    if (! isSafeToRead (file) && ! moveAside (file) && file.exists())
+        return withDefaults (juce::File());
+
+    auto prefs = withDefaults (file);
 
     if (readInteger (prefs->getValue (existsKey)) != 0)
         return prefs;
 
     // Writing the defaults would replace a damaged file: keep the user's copy aside first.
-    if (file.exists() && ! prefs->isValidFile())
-    {
-        // An earlier damaged copy stays too: the new one takes a numbered name beside it.
-        const auto aside = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling();
-
-        if (! file.moveFileTo (aside))
-            return prefs;
-    }
+    if (file.exists() && ! prefs->isValidFile() && ! moveAside (file))
+        return prefs;
 
     prefs->setValue (existsKey, "1");
 

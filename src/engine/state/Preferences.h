@@ -56,8 +56,9 @@ void fillDefaults (juce::PropertySet& defaults);
 
 /** Opens the file with 'defaults' as its fallback and writes the defaults when the file has
     never been written (PrefsExist missing or 0). A file that exists but cannot be read as a
-    properties file is moved aside to "LIRN.settings.damaged" first, so that nothing the user
-    had is lost; when it cannot be moved, nothing is written over it.
+    properties file, or is larger or deeper than the reader can take safely (PreferencesScan), is
+    moved aside to "LIRN.settings.damaged" first, so that nothing the user had is lost; when it
+    cannot be moved, nothing is written over it.
     'defaults' must outlive the returned file.
 */
 std::unique_ptr<juce::PropertiesFile> open (juce::PropertySet& defaults);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 using lirntest::ScopedPreferencesFolder;
 using Table = MirovaneFilter::DifficultyTable;
@@ -318,4 +320,148 @@ TEST (Preferences, NormalLocationFollowsTheFrameworkForTheseOptions)
     EXPECT_FALSE (options.commonToAllUsers);
     EXPECT_FALSE (options.ignoreCaseOfKeyNames);
     EXPECT_EQ (LirnPreferences::getFile(), options.getDefaultFile());
+}
+
+namespace
+{
+std::string repeated (const std::string& s, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += s;
+    return result;
+}
+
+void replaceWithBytes (const juce::File& file, const std::string& content)
+{
+    ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+}
+
+std::string fileText (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+}
+
+const std::string markedStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                "  <VALUE name=\"PrefsExist\" val=\"1\"/>\n"
+                                "  <VALUE name=\"defaultEasyGainDB\" val=\"-12\"/>\n";
+const std::string propertiesEnd = "</PROPERTIES>\n";
+
+/** The defaults were written over a file set aside unchanged, and the processor holds them. */
+void expectSetAside (const ScopedPreferencesFolder& prefs, const std::string& content, const LirnAudioProcessor& p)
+{
+    expectDefaultTable (p.leftFilter->getDifficultyTable(), "left engine");
+    expectDefaultTable (p.rightFilter->getDifficultyTable(), "right engine");
+    const auto kept = fileText (prefs.file().getSiblingFile ("LIRN.settings.damaged"));
+    EXPECT_TRUE (kept == content) << "set aside: " << kept.size() << " bytes of " << content.size();
+
+    juce::PropertiesFile file (prefs.file(), LirnPreferences::makeOptions());
+    EXPECT_EQ (file.getValue ("PrefsExist"), juce::String ("1"));
+    for (const auto& [name, text] : defaultTexts)
+        EXPECT_EQ (file.getValue (name), juce::String (text)) << name;
+}
+
+/** Restores a gtest flag that a test changes. */
+struct ScopedDeathTestStyle
+{
+    explicit ScopedDeathTestStyle (const char* style) { GTEST_FLAG_SET (death_test_style, style); }
+    ~ScopedDeathTestStyle() { GTEST_FLAG_SET (death_test_style, saved); }
+    const std::string saved = GTEST_FLAG_GET (death_test_style);
+};
+} // namespace
+
+// The framework's reader goes one level down its stack per nested element: 50 000 of them
+// overflowed it while the processor was built, at every start. The first processor is built in a
+// child process, so that a crash fails this test instead of ending the test program.
+TEST (Preferences, AFileTooDeepForTheReaderIsSetAsideInsteadOfCrashing)
+{
+    ScopedPreferencesFolder prefs;
+    const auto deep = markedStart + repeated ("<a>", 50000) + repeated ("</a>", 50000) + propertiesEnd;
+    replaceWithBytes (prefs.file(), deep);
+
+    {
+        // A new process running this test again, not a fork of this process and its threads.
+        ScopedDeathTestStyle style ("threadsafe");
+        ASSERT_EXIT (
+            {
+                {
+                    LirnAudioProcessor p;
+                }
+                std::_Exit (0);
+            },
+            testing::ExitedWithCode (0),
+            "");
+    }
+
+    LirnAudioProcessor p;
+    expectSetAside (prefs, deep, p);
+}
+
+TEST (Preferences, FilesBeyondTheReadersLimitsAreSetAsideAndOthersKeepTheirValues)
+{
+    // The file as this program writes it, with one value edited by hand.
+    std::string written;
+    {
+        ScopedPreferencesFolder first;
+        LirnAudioProcessor p;
+        written = fileText (first.file());
+    }
+    const std::string writtenGain = "\"defaultEasyGainDB\" val=\"-8.0\"";
+    ASSERT_NE (written.find (writtenGain), std::string::npos);
+    auto edited = written;
+    edited.replace (edited.find (writtenGain), writtenGain.size(), "\"defaultEasyGainDB\" val=\"-12\"");
+
+    const auto keys = [] (int count)
+    {
+        std::string result;
+        for (int i = 0; i < count; ++i)
+            result += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"" + std::to_string (i) + "\"/>\n";
+        return result;
+    };
+
+    auto larger = edited;
+    larger.insert (larger.rfind ("</PROPERTIES>"),
+                   "  <!-- added by hand -->\n"
+                   "  <VALUE name=\"WebServiceAddress\" val=\"http://127.0.0.1:8080\"/>\n"
+                   "  <VALUE name=\"layout\"><LAYOUT><ROW><CELL width=\"1\"/></ROW></LAYOUT></VALUE>\n"
+                       + keys (100));
+
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        bool setAside;
+    };
+
+    const Case cases[] {
+        { "as written, one value edited", edited, false },
+        { "some values, a comment and a nested value added", larger, false },
+        { "40 000 keys", markedStart + keys (40000) + propertiesEnd, true },
+        { "one value of 100 000 characters", markedStart + "  <VALUE name=\"x\" val=\"" + std::string (100000, 'x') + "\"/>\n" + propertiesEnd, true },
+        { "1000 nested elements", markedStart + repeated ("<a>", 1000) + repeated ("</a>", 1000) + propertiesEnd, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedPreferencesFolder prefs;
+        replaceWithBytes (prefs.file(), c.content);
+
+        LirnAudioProcessor p;
+
+        if (c.setAside)
+        {
+            expectSetAside (prefs, c.content, p);
+        }
+        else
+        {
+            EXPECT_EQ (p.leftFilter->getDifficultyTable().gainDB[1], -12.0f);
+            EXPECT_EQ (p.rightFilter->getDifficultyTable().gainDB[1], -12.0f);
+            EXPECT_EQ (p.leftFilter->getDifficultyTable().gainDB[2], -4.0f);
+            EXPECT_TRUE (fileText (prefs.file()) == c.content) << "the file was changed";
+            EXPECT_FALSE (prefs.file().getSiblingFile ("LIRN.settings.damaged").exists());
+        }
+    }
 }
