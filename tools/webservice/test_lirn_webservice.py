@@ -61,6 +61,14 @@ def raw_body(record, grader=GRADER, cc=STUDENT):
     return ("data=" + b64(record) + "&email=" + grader + "&cc=" + cc).encode("utf-8")
 
 
+def write_archive(folder, size):
+    """A content archive of random bytes in the folder; its path."""
+    path = os.path.join(folder, "LIRN.zip")
+    with open(path, "wb") as stream:
+        stream.write(os.urandom(size))
+    return path
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -730,9 +738,7 @@ class CrowdTest(unittest.TestCase):
         return line
 
     def test_slow_readers_of_the_archive_leave_room_for_posts(self):
-        archive = os.path.join(self.folder, "LIRN.zip")
-        with open(archive, "wb") as stream:
-            stream.write(os.urandom(8 * 1024 * 1024))
+        archive = write_archive(self.folder, 8 * 1024 * 1024)
         # The readers outnumber the connections the service holds, and no silence time-out ends
         # them while the test runs.
         service = Service(self.folder, "--archive", archive, "--max-connections", "24", "--request-timeout", "120")
@@ -767,9 +773,7 @@ class StopTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
 
     def test_a_stop_request_under_load_ends_the_service_and_keeps_every_acknowledged_post(self):
-        archive = os.path.join(self.folder, "LIRN.zip")
-        with open(archive, "wb") as stream:
-            stream.write(os.urandom(8 * 1024 * 1024))
+        archive = write_archive(self.folder, 8 * 1024 * 1024)
         # Requests under way may take long to finish; a download is not waited for.
         service = Service(self.folder, "--archive", archive, "--stop-grace", "60", "--request-timeout", "60")
         self.addCleanup(service.stop)

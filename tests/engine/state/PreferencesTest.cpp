@@ -324,12 +324,9 @@ TEST (Preferences, NormalLocationFollowsTheFrameworkForTheseOptions)
 
 namespace
 {
-std::string repeated (const std::string& s, int times)
+std::string repeated (const char* s, int times)
 {
-    std::string result;
-    for (int i = 0; i < times; ++i)
-        result += s;
-    return result;
+    return juce::String::repeatedString (s, times).toStdString();
 }
 
 void replaceWithBytes (const juce::File& file, const std::string& content)
