@@ -56,8 +56,11 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
     auto* outLeft = converted.getWritePointer (0);
     auto* outRight = converted.getWritePointer (1);
 
+    // One block of interleaved input, and the output right behind it.
     constexpr std::size_t blockFrames = 4096;
-    std::vector<float> input (2 * blockFrames), output (2 * blockFrames);
+    std::vector<float> blocks (4 * blockFrames);
+    float* const input = blocks.data();
+    float* const output = input + 2 * blockFrames;
 
     SRC_DATA data {};
     data.src_ratio = ratio;
@@ -77,12 +80,12 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
             }
 
             nextIn += n;
-            data.data_in = input.data();
+            data.data_in = input;
             data.input_frames = static_cast<long> (n);
         }
 
         data.end_of_input = nextIn >= length ? 1 : 0;
-        data.data_out = output.data();
+        data.data_out = output;
         data.output_frames = static_cast<long> (std::min (blockFrames, outLength - produced));
 
         if (src_process (state.get(), &data) != 0)
@@ -97,8 +100,11 @@ bool convert (const juce::AudioBuffer<float>& source, double ratio, juce::AudioB
         }
 
         produced += generated;
-        data.data_in += 2 * data.input_frames_used;
         data.input_frames -= data.input_frames_used;
+
+        // A block used up leaves no pointer past its end, where the output starts: the converter
+        // refuses an input that starts where its output does, even an empty one.
+        data.data_in = data.input_frames > 0 ? data.data_in + 2 * data.input_frames_used : input;
 
         // Nothing moved: the converter has given all it will.
         if (generated == 0 && data.input_frames_used == 0 && (data.input_frames > 0 || nextIn >= length))

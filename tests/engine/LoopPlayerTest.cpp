@@ -1,4 +1,5 @@
 #include "engine/LoopPlayer.h"
+#include "engine/LoopSource.h"
 
 #include "engine/ProcessorTestSupport.h"
 
@@ -196,4 +197,36 @@ TEST (LoopPlayer, AFileLoopIsConvertedAgainWhenTheHostChangesItsRate)
     // Preparing again at the same rate keeps the loop as it is.
     processor->prepareToPlay (96000.0, 512);
     EXPECT_EQ (processor->getNumRetiredLoops(), 0);
+}
+
+// The conversion goes through the converter block by block. Whatever the length, a whole block,
+// several, or a frame either side, a tone comes out whole to the loop's end.
+TEST (LoopConversion, ATonePassesWholeWhateverTheSourcesLength)
+{
+    for (const int length : { 1000, 4095, 4096, 4097, 8192, 3 * 4096 + 7 })
+    {
+        for (const double ratio : { 48000.0 / 44100.0, 44100.0 / 48000.0, 2.0, 0.5 })
+        {
+            SCOPED_TRACE (juce::String (length) + " frames at ratio " + juce::String (ratio));
+
+            // 1 kHz at the source's rate of 48 kHz, the same on both sides.
+            juce::AudioBuffer<float> source (2, length);
+            for (int i = 0; i < length; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    source.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
+
+            juce::AudioBuffer<float> result;
+            ASSERT_TRUE (LoopConversion::convert (source, ratio, result));
+            ASSERT_EQ (result.getNumChannels(), 2);
+            ASSERT_EQ (result.getNumSamples(), (int) (ratio * length + 1.0));
+
+            // Every stretch of a few periods, away from the filter's run-in and run-out, holds the
+            // tone at its level.
+            const int window = (int) (ratio * 48 * 4);
+            const int margin = (int) (ratio * 64) + 1;
+            for (int start = margin; start + window <= result.getNumSamples() - margin; start += window)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_NEAR (result.getMagnitude (ch, start, window), 0.5f, 0.05f) << "from " << start << ", channel " << ch;
+        }
+    }
 }
