@@ -83,7 +83,7 @@ cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}:suppressions=$PWD/scripts/tsan.supp" \
     run_ctest build-tsan "${no_aslr[@]}" xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 
-echo "== Fuzzing the link message parser, the state-blob reader and the exam tag check"
+echo "== Fuzzing the link message parser, the state-blob reader, the exam tag check and the archive directory reader"
 fuzz_seconds="${LIRN_FUZZ_SECONDS:-60}"
 if ! bash scripts/fuzz.sh "$fuzz_seconds" > build-fuzz.log 2>&1; then
     # What a failing target reported, and the result of each target.
@@ -95,7 +95,7 @@ if ! bash scripts/fuzz.sh "$fuzz_seconds" > build-fuzz.log 2>&1; then
     failed+=("fuzz")
 fi
 fuzz_failed="$(grep -E '^[a-z]+: FAILED' build-fuzz.log | tr '\n' ' ' || true)"
-summaries+=("fuzz: $(grep -cE '^[a-z]+: passed$' build-fuzz.log || true) of 3 targets passed, ${fuzz_seconds}s each${fuzz_failed:+; $fuzz_failed}")
+summaries+=("fuzz: $(grep -cE '^[a-z]+: passed$' build-fuzz.log || true) of 4 targets passed, ${fuzz_seconds}s each${fuzz_failed:+; $fuzz_failed}")
 
 echo "== Summary"
 for line in "${summaries[@]}"; do
