@@ -1,5 +1,7 @@
 #include "editor/web/ContentArchive.h"
 
+#include "common/Utf8.h"
+
 #include "editor/web/WebForms.h"
 #include "editor/web/ZipDirectory.h"
 
@@ -39,7 +41,7 @@ juce::String nameForMessage (std::string bytes)
         if (c == 0)
             c = '?';
 
-    if (! WebForms::isValidUtf8 (bytes))
+    if (! lirn::isValidUtf8 (bytes))
         for (auto& c : bytes)
             if ((unsigned char) c >= 0x80)
                 c = '?';

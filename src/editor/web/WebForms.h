@@ -62,11 +62,6 @@ bool resultsReplyAccepted (int reply) noexcept;
 */
 bool isEmailAddress (std::string_view text) noexcept;
 
-/** Whether bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong
-    forms, no surrogates, nothing above U+10FFFF.
-*/
-bool isValidUtf8 (std::string_view bytes) noexcept;
-
 /** The longest entry name taken, in bytes: a path of the system holds at most 4095 bytes. */
 constexpr std::size_t kMaxArchiveNameBytes = 4095;
 

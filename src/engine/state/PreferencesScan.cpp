@@ -1,5 +1,7 @@
 #include "engine/state/PreferencesScan.h"
 
+#include "common/Utf8.h"
+
 namespace PreferencesScan
 {
 namespace
@@ -20,36 +22,13 @@ bool isDigit (char c, bool hex) noexcept
     return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
 }
 
-/** How many bytes the reader steps over after a lead byte, without looking at them. */
-int followingBytes (unsigned char lead) noexcept
-{
-    if (lead >= 0xf0)
-        return 3;
-
-    if (lead >= 0xe0)
-        return 2;
-
-    return lead >= 0xc0 ? 1 : 0;
-}
-
-/** No NUL, and every lead byte followed by continuation bytes only: a lead byte before markup
-    would hide that markup from the reader but not from this scan.
+/** No NUL, and strictly UTF-8: a lead byte the reader steps over with the bytes after it would
+    hide markup from the reader but not from this scan, and the framework's strings miscount
+    malformed forms.
 */
 bool isWellEncoded (std::string_view text) noexcept
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const auto c = static_cast<unsigned char> (text[i]);
-
-        if (c == 0)
-            return false;
-
-        for (int k = followingBytes (c); k > 0; --k)
-            if (++i >= text.size() || (static_cast<unsigned char> (text[i]) & 0xc0) != 0x80)
-                return false;
-    }
-
-    return true;
+    return text.find ('\0') == std::string_view::npos && lirn::isValidUtf8 (text);
 }
 
 class Scan

@@ -1,6 +1,7 @@
 #include "engine/state/StateBlob.h"
 
 #include "common/LeadingInteger.h"
+#include "common/Utf8.h"
 #include "engine/ABSwitching.h"
 #include "engine/ParameterTable.h"
 #include "engine/dsp/MirovaneFilter.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -307,17 +309,57 @@ private:
         {
             if (p[0] == '?' && p[1] == '>')
             {
-                const auto encoding = juce::String::fromUTF8 (start, (int) (p - start))
-                                          .fromFirstOccurrenceOf ("encoding", false, true)
-                                          .fromFirstOccurrenceOf ("=", false, false)
-                                          .fromFirstOccurrenceOf ("\"", false, false)
-                                          .upToFirstOccurrenceOf ("\"", false, false)
-                                          .trim();
+                const std::string_view text (start, (size_t) (p - start));
                 p += 2;
-                return encoding.isEmpty() || encoding.startsWithIgnoreCase ("utf-");
+                const auto encoding = encodingNamedIn (text);
+                return encoding.empty() || startsWithIgnoringCase (encoding, "utf-");
             }
         }
         return false;
+    }
+
+    /** The value of a declaration's encoding, read as leniently as the framework reads it: the
+        text between the first quote after the first "=" after "encoding" (in any case) and the
+        next quote, or the end; blanks trimmed; empty when any of them is missing. Byte by byte,
+        as every character that matters here is ASCII.
+    */
+    static std::string_view encodingNamedIn (std::string_view text)
+    {
+        const auto after = [] (std::string_view t, size_t at, size_t length)
+        { return at == std::string_view::npos ? std::string_view() : t.substr (at + length); };
+
+        auto rest = after (text, findIgnoringCase (text, "encoding"), 8);
+        rest = after (rest, rest.find ('='), 1);
+        rest = after (rest, rest.find ('"'), 1);
+        rest = rest.substr (0, rest.find ('"'));
+
+        const auto isBlank = [] (char c)
+        { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (! rest.empty() && isBlank (rest.front()))
+            rest.remove_prefix (1);
+        while (! rest.empty() && isBlank (rest.back()))
+            rest.remove_suffix (1);
+        return rest;
+    }
+
+    static char lowerAscii (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; }
+
+    static bool startsWithIgnoringCase (std::string_view text, std::string_view start)
+    {
+        if (text.size() < start.size())
+            return false;
+        for (size_t i = 0; i < start.size(); ++i)
+            if (lowerAscii (text[i]) != lowerAscii (start[i]))
+                return false;
+        return true;
+    }
+
+    static size_t findIgnoringCase (std::string_view text, std::string_view word)
+    {
+        for (size_t at = 0; at + word.size() <= text.size(); ++at)
+            if (startsWithIgnoringCase (text.substr (at), word))
+                return at;
+        return std::string_view::npos;
     }
 };
 } // namespace
@@ -391,7 +433,8 @@ bool readPluginState (const void* data, int sizeInBytes, PluginStateData& state)
             break;
         }
 
-    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes)
+    // Strictly UTF-8: the framework's strings take some malformed forms and then miscount them.
+    if (textBytes == 0 || ! lirn::isValidUtf8 (std::string_view (text, (size_t) textBytes))
         || ! StateTextShape (text, textBytes).isPlain())
         return false;
 

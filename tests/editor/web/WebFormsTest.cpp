@@ -1,5 +1,7 @@
 #include "editor/web/WebForms.h"
 
+#include "common/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -168,7 +170,7 @@ TEST (WebForms, ArchiveEntryNamesAreTextThatAPathCanHold)
         EXPECT_EQ (isSafeArchiveEntryName (c.name), c.safe) << "'" << c.name.substr (0, 60) << "' of " << c.name.size() << " bytes";
         if (c.name.rfind ("LIRN/", 0) == 0 && c.name.size() < 100)
         {
-            EXPECT_EQ (isValidUtf8 (c.name), c.safe) << c.name;
+            EXPECT_EQ (lirn::isValidUtf8 (c.name), c.safe) << c.name;
         }
     }
 }

@@ -263,6 +263,11 @@ TEST (StateBlob, DamagedBlobsChangeNothing)
         { "other element", wrap ("<LIRNPLUGINSETTING Attempts=\"3\"/>") },
         { "element inside another", wrap ("<STATE><LIRNPLUGINSETTINGS Attempts=\"3\"/></STATE>") },
         { "invalid UTF-8", wrap ("<LIRNPLUGINSETTINGS Attempts=\"\xC3\x28\"/>") },
+        { "overlong UTF-8 form", wrap ("<LIRNPLUGINSETTINGS Attempts=\"\xC0\xAD"
+                                       "3\"/>") },
+        { "overlong UTF-8 form in the declaration", wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\xC0\xAD\"?><LIRNPLUGINSETTINGS/>") },
+        { "UTF-8 surrogate", wrap ("<LIRNPLUGINSETTINGS Attempts=\"3\" x=\"\xED\xA0\x80\"/>") },
+        { "UTF-8 beyond U+10FFFF", wrap ("<LIRNPLUGINSETTINGS Attempts=\"3\" x=\"\xF4\x90\x80\x80\"/>") },
         { "foreign encoding", wrap ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><LIRNPLUGINSETTINGS/>") },
         { "nested a hundred thousand deep", wrap ("<LIRNPLUGINSETTINGS>" + deep) },
         { "attribute name starting with a digit", wrap ("<LIRNPLUGINSETTINGS 9Attempts=\"3\"/>") },
