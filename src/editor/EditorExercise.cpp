@@ -86,8 +86,7 @@ void LirnAudioProcessorEditor::handleSchemeMenu (int)
     if (tabbedComponent.getNumTabs() >= 3)
         tabbedComponent.removeTab (1);
 
-    // A reopened window sets up the exercise it left and goes on with its question.
-    const bool resume = std::exchange (resumeKeptQuestion, false) && e == currentSchema;
+    const bool firstSetUp = std::exchange (firstExerciseSetUp, false);
 
     if (e != currentSchema)
     {
@@ -130,6 +129,10 @@ void LirnAudioProcessorEditor::handleSchemeMenu (int)
     p.Cookie = 0;
     keepQuestionsInStep();
     fixOptionsMenu (false);
-    if (! resume)
+
+    // A reopened window goes on with the question in force, answered or not, as long as it
+    // belongs to this exercise and its answer is on the pad; anything else asks a new one.
+    const auto& question = p.questionInForce;
+    if (! (firstSetUp && question.inForce() && question.get().exercise == e))
         handleNext();
 }

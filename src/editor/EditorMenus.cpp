@@ -175,15 +175,20 @@ void LirnAudioProcessorEditor::fixOptionsMenu (bool relayoutChannels)
 
     if (e == ExerciseSchema::whichChannel)
     {
-        if (s > 0)
-            setUpAnswerPad (s);
+        // One answer per slave, none without: a question on a channel that has gone can no
+        // longer be answered, and ends.
+        setUpAnswerPad (s);
 
         for (int i = 1; i <= 8; ++i)
             if (quizTab != nullptr)
                 quizTab->setAnswerEnabled (i - 1, p.ChannelEnabled[i - 1] > 0);
 
+        // This exercise has no auditions: Solo goes off, and stays off.
         if (quizTab != nullptr && quizTab->soloButton != nullptr)
+        {
+            quizTab->endSolo();
             quizTab->soloButton->setEnabled (false);
+        }
     }
     else if (quizTab != nullptr && quizTab->soloButton != nullptr)
     {

@@ -32,6 +32,7 @@ lirn::ExerciseTabChoices LirnAudioProcessorEditor::getTabChoices() const
 void LirnAudioProcessorEditor::handleNext()
 {
     auto& p = *audioProcessor;
+    auto& question = p.questionInForce;
 
     lirn::QuestionInputs inputs;
     inputs.slaveCount = p.getSlaveCount();
@@ -40,24 +41,19 @@ void LirnAudioProcessorEditor::handleNext()
     std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), inputs.channelEnabled.begin());
     std::copy (std::begin (p.QuestionEnabled), std::end (p.QuestionEnabled), inputs.questionEnabled.begin());
 
-    // The channel question plays an effect on its target; with none enabled there is nothing to
-    // ask: no question is in force until an effect is ticked and Next is pressed again.
-    if (inputs.exercise == ExerciseSchema::whichChannel && ! lirn::anyEffectEnabled (inputs.questionEnabled))
+    // With nothing the teacher lets it ask, the draw asks nothing: the window says why, no
+    // question is in force, and Next draws again once something is ticked.
+    if (const char* why = lirn::findNothingToAsk (inputs))
     {
-        setAltMsg ("Error: effects must be > zero.");
-        questionActive = false;
-        questionAnswered = false;
+        setAltMsg (why);
+        question.end();
         if (quizTab != nullptr)
             quizTab->followQuestionInForce();
         return;
     }
 
-    const auto question = lirn::drawQuestion (inputs, *channelPicker, *answerPicker);
-
-    currentEffect = question.currentEffect;
-    currentAnswer = question.currentAnswer;
-
-    send (p, lirn::makeQuestionMessage (question, p.getDifficultyCode(), nextMessageNumber()));
+    const auto drawn = lirn::drawQuestion (inputs, *channelPicker, *answerPicker);
+    send (p, lirn::makeQuestionMessage (drawn, p.getDifficultyCode(), nextMessageNumber()));
 
     // The colours of the last answer go.
     if (quizTab != nullptr)
@@ -68,11 +64,24 @@ void LirnAudioProcessorEditor::handleNext()
                 button->setColour (juce::TextButton::buttonColourId, background);
     }
 
-    targetChannel = question.targetChannel;
-    questionActive = true;
-    questionAnswered = false;
+    // An exercise without answers only stops every effect: there is nothing to answer.
+    if (lirn::getAnswerCountForExercise (inputs.exercise, inputs.tabs, inputs.slaveCount) > 0)
+        question.ask ({ inputs.exercise, drawn.targetChannel, drawn.currentEffect, drawn.currentAnswer });
+    else
+        question.end();
+
     if (quizTab != nullptr)
         quizTab->followQuestionInForce();
+}
+
+bool LirnAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // A key the pad has not seen comes up from elsewhere in the window; the pad's own keys
+    // never get here, since the pad uses or refuses them itself.
+    if (quizTab == nullptr || ! quizTab->isShowing() || quizTab->hasKeyboardFocus (true))
+        return false;
+
+    return quizTab->keyPressed (key);
 }
 
 juce::String LirnAudioProcessorEditor::getButtonName (int index)
@@ -134,6 +143,8 @@ void LirnAudioProcessorEditor::updateQuizButtonNames (int answerSet, int count)
             if (auto* button = answerButton (i))
                 button->setVisible (false);
         }
+
+        quizTab->followAnswerPad();
     }
 
     audioProcessor->Questions = count;
@@ -174,21 +185,21 @@ void LirnAudioProcessorEditor::prepAndSendSoloMessage (int index, bool on)
     }
 
     const int slaves = p.getSlaveCount();
+    const auto& question = p.questionInForce.get();
 
-    if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-    {
-        targetChannel = 9; // always the master, never with slaves
-    }
-    else
+    // The audition goes to the question's channel, or to one that is on when the teacher
+    // switched that one off; the question itself keeps its channel.
+    int channel = 9; // the standalone program is always the master, never with slaves
+    if (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
     {
         std::array<int, 8> enabled {};
         std::copy (std::begin (p.ChannelEnabled), std::end (p.ChannelEnabled), enabled.begin());
-        targetChannel = lirn::resolveSoloTarget (targetChannel, slaves, enabled);
+        channel = lirn::resolveSoloTarget (question.targetChannel, slaves, enabled);
     }
 
     const int exercise = p.getExercise();
-    const float value = lirn::getSoloValue (exercise, getTabChoices(), currentAnswer, index, on);
-    send (p, lirn::makeSoloMessage (index, on, value, targetChannel, slaves, exercise, nextMessageNumber()));
+    const float value = lirn::getSoloValue (exercise, getTabChoices(), question.currentAnswer, index, on);
+    send (p, lirn::makeSoloMessage (index, on, value, channel, slaves, exercise, nextMessageNumber()));
 }
 
 void LirnAudioProcessorEditor::handleReset (int mode)
@@ -213,10 +224,11 @@ void LirnAudioProcessorEditor::handleReset (int mode)
         startTimeLabel.setText ({}, juce::dontSendNotification);
     }
 
-    questionActive = false;
-    questionAnswered = false;
+    audioProcessor->questionInForce.end();
     answerLog.clear();
     quizMode = mode;
+    if (quizTab != nullptr)
+        quizTab->followQuestionInForce();
 }
 
 void LirnAudioProcessorEditor::setAltMsg (const juce::String& msg)
@@ -259,4 +271,6 @@ void LirnAudioProcessorEditor::setUpAnswerPad (int count)
         if (auto* button = answerButton (i))
             button->setVisible (used);
     }
+
+    quizTab->followAnswerPad();
 }

@@ -35,6 +35,11 @@ void LirnAudioProcessorEditor::reapplyRestoredState()
     currentSchema = p.getExercise();
     showStoredScore();
 
+    // The restored slave count lays out the channels and the pad again, and every slave takes
+    // its restored channel state at the next tick.
+    fixOptionsMenu (true);
+    channelsChanged = true;
+
     if (q > 0)
         setUpAnswerPad (q);
 

@@ -60,7 +60,7 @@ void LirnAudioProcessorEditor::timerCallback()
     // of the question in force can be pressed until it is answered.
     if (quizTab != nullptr && quizTab->nextButton != nullptr)
     {
-        quizTab->nextButton->setEnabled (! questionActive && ! quizTab->soloOn);
+        quizTab->nextButton->setEnabled (! audioProcessor->questionInForce.questionActive() && ! quizTab->soloOn);
         quizTab->followQuestionInForce();
     }
 

@@ -137,6 +137,7 @@ LirnAudioProcessorEditor::LirnAudioProcessorEditor (LirnAudioProcessor& p, int n
 
     // The options menu opens on mouse-down.
     optionsButton.setTriggeredOnMouseDown (true);
+    optionsButton.setWantsKeyboardFocus (false);
     optionsButton.addListener (this);
     addAndMakeVisible (optionsButton);
 
@@ -248,6 +249,10 @@ LirnAudioProcessorEditor::~LirnAudioProcessorEditor()
     stopTimer();
     if (audioProcessor->hostIntegration != nullptr)
         audioProcessor->hostIntegration->editorClosed();
+
+    // An audition ends with the window that plays it: every instance goes back to the question.
+    if (quizTab != nullptr)
+        quizTab->endSolo();
     Localisation::clear();
 
     for (auto* button : std::initializer_list<juce::Button*> { &channelButton, &slavesButton, &difficultyButton, &schemeButton, &optionsButton, &resetButton, &pankButton })
@@ -277,6 +282,7 @@ void LirnAudioProcessorEditor::setUpHeaderButton (juce::TextButton& button, juce
 {
     button.setButtonText (caption);
     button.setTriggeredOnMouseDown (true);
+    button.setWantsKeyboardFocus (false); // the keys stay with the answer pad
     button.addListener (this);
     addAndMakeVisible (button);
     label.attachToComponent (&button, false);
@@ -331,6 +337,10 @@ void LirnAudioProcessorEditor::setUpImageButtons()
     addChildComponent (pankButton);
 
     setFaces (showDrawerButton, image ("show.png", 26), none, C (0x33FFC0CB), C (0xB2FFC0CB));
+
+    // A click on these leaves the keyboard where it was: with the answer pad.
+    for (auto* button : { &resetButton, &pankButton, &showDrawerButton })
+        button->setWantsKeyboardFocus (false);
     showDrawerButton.addListener (this);
     addChildComponent (showDrawerButton);
 }
@@ -349,16 +359,6 @@ void LirnAudioProcessorEditor::takeUpKeptLesson()
     studentEmail = lesson.studentEmail;
     studentName = lesson.studentName;
     answerLog = lesson.answerLog;
-
-    questionActive = lesson.questionActive;
-    questionAnswered = lesson.questionAnswered;
-    targetChannel = lesson.targetChannel;
-    currentEffect = lesson.currentEffect;
-    currentAnswer = lesson.currentAnswer;
-
-    // The window goes on with the question it had, rather than drawing one, unless the exercise
-    // changed while it was closed.
-    resumeKeptQuestion = lesson.holdsQuestion() && lesson.exercise == audioProcessor->getExercise();
 }
 
 void LirnAudioProcessorEditor::handBackLesson()
@@ -373,12 +373,6 @@ void LirnAudioProcessorEditor::handBackLesson()
     lesson.studentEmail = studentEmail;
     lesson.studentName = studentName;
     lesson.answerLog = answerLog;
-
-    lesson.questionActive = questionActive;
-    lesson.questionAnswered = questionAnswered;
-    lesson.targetChannel = targetChannel;
-    lesson.currentEffect = currentEffect;
-    lesson.currentAnswer = currentAnswer;
 }
 
 void LirnAudioProcessorEditor::valueChanged (juce::Value&) {}
@@ -391,6 +385,23 @@ juce::AudioProcessorParameter& LirnAudioProcessorEditor::getAbIntervalParameter(
 void LirnAudioProcessorEditor::sendMesssages (const LinkMessage& message)
 {
     audioProcessor->sendMesssages (message);
+}
+
+int LirnAudioProcessorEditor::nextMessageNumber()
+{
+    return audioProcessor->nextMessageNumber();
+}
+
+QuestionInForce& LirnAudioProcessorEditor::getQuestion()
+{
+    return audioProcessor->questionInForce;
+}
+
+void LirnAudioProcessorEditor::endQuestion()
+{
+    audioProcessor->questionInForce.end();
+    if (quizTab != nullptr)
+        quizTab->followQuestionInForce();
 }
 
 void LirnAudioProcessorEditor::setMainMessage (const juce::String& text)

@@ -85,6 +85,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** While the Quiz tab shows, the quiz keys work wherever the focus is in the window (a header
+        button, the tab bar, a tab): they reach the answer pad as if pressed there.
+    */
+    bool keyPressed (const juce::KeyPress& key) override;
+
     //==============================================================================
     // Layout (EditorLayout.cpp)
     void handleChannelMenu (int channel);
@@ -135,9 +140,9 @@ private:
     friend struct lirntest::EditorAccess;
 
     //==============================================================================
-    // The editor's own state. The quiz members (quizMode, questionActive, gradeAsYouGo,
-    // targetChannel, the counters, currentEffect, currentAnswer, startTime, the three e-mail
-    // texts, answerLog and the automatic advance) come from QuizSession.
+    // The editor's own state. The quiz members (quizMode, gradeAsYouGo, the counters,
+    // startTime, the three e-mail texts, answerLog and the automatic advance) come from
+    // QuizSession; the question in force is the processor's.
     std::unique_ptr<MyComponent> dialogPanel;
     std::unique_ptr<drawerComponent> playerDrawer;
     juce::DrawableButton showDrawerButton { "Show", juce::DrawableButton::ImageFitted };
@@ -156,7 +161,6 @@ private:
     int debugLevel = 9000;
     int lastSeenSchema = 0;
     const int editorNumber;
-    int messageCounter = 0;
     bool channelsChanged = false;
     bool altMessageShown = false;
     juce::String mainMsg, altMsg;
@@ -185,7 +189,8 @@ private:
     TabModel& getModel() override { return tabModel; }
     QuizTab* getQuizTab() override { return quizTab.get(); }
     QuizSession& getSession() override { return *this; }
-    int nextMessageNumber() override { return ++messageCounter; }
+    QuestionInForce& getQuestion() override;
+    int nextMessageNumber() override;
     void showScoreLine (ScoreLine line, const juce::String& text) override;
     void showWrongAnswerFace (const juce::String& answerLine, const juce::String& responseLine, const juce::String& caption) override;
 
@@ -208,7 +213,7 @@ private:
     int getQuizMode() const override { return quizMode; }
     void setQuizMode (int mode) override { quizMode = mode; }
     int getGradeAsYouGo() const override { return gradeAsYouGo; }
-    void setQuestionActive (bool active) override { questionActive = active; }
+    void endQuestion() override;
     juce::String getGraderEmail() const override { return graderEmail; }
     juce::String getStudentEmail() const override { return studentEmail; }
     juce::String getStudentName() const override { return studentName; }
@@ -286,8 +291,8 @@ private:
 
     ProcessorTabModel tabModel;
     int abMode = 4001;
-    int currentSchema = -1;          // the exercise the score belongs to; a switch to another resets it
-    bool resumeKeptQuestion = false; // the first exercise set-up keeps the kept lesson's question
+    int currentSchema = -1;         // the exercise the score belongs to; a switch to another resets it
+    bool firstExerciseSetUp = true; // the window's first set-up goes on with the question in force
     int presetQuestions = 0, presetSchema = 0, presetSubScheme = 0;
     int tickCount = 0;
     std::unique_ptr<lirn::NoRepeatPicker> channelPicker, answerPicker;

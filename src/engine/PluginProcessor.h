@@ -12,6 +12,7 @@
 #include "engine/link/InterInstanceLink.h"
 #include "engine/link/LinkMessage.h"
 #include "engine/state/KeptLesson.h"
+#include "engine/state/QuestionInForce.h"
 #include "engine/state/QuizState.h"
 #include "engine/state/StateBlob.h"
 
@@ -103,6 +104,13 @@ public:
     */
     void sendMesssages (const LinkMessage& message);
 
+    /** The number the next link message this instance sends carries (field 25). The count
+        belongs to the instance, not to a window, so a reopened window goes on numbering where
+        the last one stopped; it starts again at 1 after the largest number a float holds
+        exactly.
+    */
+    int nextMessageNumber() noexcept;
+
     //==============================================================================
     // Host parameters through the table: every reader rounds halves away from zero.
 
@@ -185,6 +193,9 @@ public:
     float lastMessageNumber = 0.0f;
     float lastMessage[LinkMessage::size] {};
 
+    // The number of the last link message sent (0 before the first).
+    int messageCounter = 0;
+
     // Written by a state restore on the host's thread, read by the link timer.
     std::atomic<bool> isMaster { false };
 
@@ -194,13 +205,16 @@ public:
     // The lesson an editor handed back when it closed, for the next editor to go on with.
     KeptLesson keptLesson;
 
+    // The question every instance plays and the master's window asks; it outlives the window.
+    QuestionInForce questionInForce;
+
     // What a host offering REAPER's extension tells about its project (see HostIntegration);
     // empty unless its scan runs.
     ReaperHostInfo reaperHostInfo;
     std::unique_ptr<HostIntegration> hostIntegration;
 
     /** A message from the link (a connection hands it over on the message thread). */
-    void receiveLinkMessage (const LinkMessage& message) override;
+    void receiveLinkMessage (const LinkMessage& message, LinkSenderId sender) override;
 
 private:
     void timerCallback() override;

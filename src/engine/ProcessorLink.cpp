@@ -20,10 +20,16 @@ void LirnAudioProcessor::sendMesssages (const LinkMessage& message)
     link->send (message);
 }
 
-void LirnAudioProcessor::receiveLinkMessage (const LinkMessage& message)
+int LirnAudioProcessor::nextMessageNumber() noexcept
+{
+    messageCounter = messageCounter >= kLinkLastMessageNumber ? 1 : messageCounter + 1;
+    return messageCounter;
+}
+
+void LirnAudioProcessor::receiveLinkMessage (const LinkMessage& message, LinkSenderId sender)
 {
     const LinkInstance me { getChannel(), getDifficultyCode(), abMode.load() };
-    const auto receipt = linkReceiver.receive (message, me, *leftFilter, *rightFilter);
+    const auto receipt = linkReceiver.receive (message, sender, me, *leftFilter, *rightFilter);
 
     if (! receipt.accepted)
         return;

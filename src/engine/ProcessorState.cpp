@@ -180,7 +180,7 @@ void LirnAudioProcessor::applyRestoredState (const PluginStateData& state)
 
     // The restored score belongs to the restored exercise, which asks a question of its own.
     keptLesson.exercise = getExercise();
-    keptLesson.endQuestion();
+    questionInForce.end();
 
     if (! isMaster.load())
         link->disconnectAll();

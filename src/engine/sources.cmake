@@ -15,7 +15,8 @@ list (APPEND LIRN_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkReplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesScan.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/state/Presets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/QuestionInForce.cpp)
 
 list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HumSample.cpp

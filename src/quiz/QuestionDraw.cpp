@@ -105,6 +105,34 @@ bool anyEffectEnabled (const std::array<int, 16>& questionEnabled) noexcept
     return false;
 }
 
+const char* findNothingToAsk (const QuestionInputs& in) noexcept
+{
+    const auto anyOf = [] (const auto& flags, int count)
+    {
+        for (int i = 0; i < count && i < (int) flags.size(); ++i)
+            if (flags[(std::size_t) i] != 0)
+                return true;
+        return false;
+    };
+
+    if (in.exercise == ExerciseSchema::whichChannel)
+    {
+        if (in.slaveCount <= 0)
+            return "Error: slaves must be > zero.";
+        if (! anyOf (in.channelEnabled, in.slaveCount))
+            return "Error: channels must be > zero.";
+        if (! anyEffectEnabled (in.questionEnabled))
+            return "Error: effects must be > zero.";
+        return nullptr;
+    }
+
+    const int count = getAnswerCountForExercise (in.exercise, in.tabs, in.slaveCount);
+    if (count == 0 || anyOf (in.questionEnabled, count))
+        return nullptr;
+
+    return in.exercise == ExerciseSchema::whichEffect ? "Error: effects must be > zero." : "Error: answers must be > zero.";
+}
+
 DrawnQuestion drawQuestion (const QuestionInputs& in, NoRepeatPicker& channelPicker, NoRepeatPicker& answerPicker, QuizRandom& random)
 {
     DrawnQuestion q;

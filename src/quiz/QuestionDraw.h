@@ -76,6 +76,16 @@ struct DrawnQuestion
 /** Whether any effect that changes the sound (1 to 8, not "No Effect") is enabled. */
 bool anyEffectEnabled (const std::array<int, 16>& questionEnabled) noexcept;
 
+/** Why a draw would have nothing to ask, as the window says it, or nullptr when it has something.
+    The channel exercise needs slaves ("Error: slaves must be > zero."), a channel that takes part
+    ("Error: channels must be > zero.") and an effect that changes the sound ("Error: effects
+    must be > zero."); the effect exercise an enabled effect, "No Effect" included ("Error:
+    effects must be > zero."); a setting exercise an enabled answer among those its pad shows
+    ("Error: answers must be > zero."). An exercise without answers always draws: its question
+    stops every effect.
+*/
+const char* findNothingToAsk (const QuestionInputs& inputs) noexcept;
+
 /** handleNext's decision, without sending anything.
 
     1. Target: 9 without slaves (channelPicker untouched), else choose among the first N

@@ -152,6 +152,21 @@ void QuizTab::applyAnswerEnabled (int index)
     }
 }
 
+void QuizTab::followAnswerPad()
+{
+    // A question whose answer the pad no longer shows cannot be answered: it ends uncounted,
+    // and Next draws again.
+    auto& question = editor->getQuestion();
+    if (question.questionActive())
+    {
+        const int right = question.getRightAnswer();
+        if (right < 0 || ! answerInUse[right])
+            question.end();
+    }
+
+    followQuestionInForce();
+}
+
 void QuizTab::followQuestionInForce()
 {
     const int inForce = getAnswerInForce();
@@ -165,18 +180,8 @@ void QuizTab::followQuestionInForce()
 
 int QuizTab::getAnswerInForce() const
 {
-    const auto& session = editor->getSession();
-    if (! session.questionActive)
-        return -1;
-
-    int index = session.currentAnswer;
-    const int exercise = editor->getModel().getExercise();
-    if (exercise == ExerciseSchema::whichChannel)
-        index = session.targetChannel - 1;
-    else if (exercise == ExerciseSchema::whichEffect)
-        index = session.currentEffect;
-
-    return index >= 0 && index < kNumAnswers ? index : -1;
+    const auto& question = editor->getQuestion();
+    return question.questionActive() ? question.getRightAnswer() : -1;
 }
 
 //==============================================================================
@@ -254,6 +259,12 @@ void QuizTab::toggleSolo()
     nextButton->setVisible (! soloOn);
 }
 
+void QuizTab::endSolo()
+{
+    if (soloOn)
+        toggleSolo();
+}
+
 void QuizTab::colourAnswer (int index, juce::Colour colour)
 {
     if (auto* answer = getAnswerButton (index))
@@ -270,18 +281,18 @@ void QuizTab::evaluateGuess (int buttonId)
         return;
     }
 
-    auto& session = editor->getSession();
-    if (! session.questionActive)
+    auto& question = editor->getQuestion();
+    const int correctIndex = question.getRightAnswer();
+    const auto verdict = question.answer (pressed);
+    if (! verdict)
     {
-        editor->setAltMsg (session.questionAnswered ? kGuessOnceText : kNoQuestionText);
+        editor->setAltMsg (question.questionAnswered() ? kGuessOnceText : kNoQuestionText);
         return;
     }
 
+    const bool correct = *verdict;
+    auto& session = editor->getSession();
     auto& model = editor->getModel();
-    const int exercise = model.getExercise();
-
-    const int correctIndex = getAnswerInForce();
-    const bool correct = pressed == correctIndex;
 
     session.attemptCount += 1;
     editor->showScoreLine (TabHost::ScoreLine::attempts, lirn::toJuceString (lirn::getAttemptsText (session.attemptCount)));
@@ -308,8 +319,9 @@ void QuizTab::evaluateGuess (int buttonId)
     }
     else
     {
-        const lirn::AskedQuestion question { exercise, session.targetChannel, session.currentEffect, session.currentAnswer };
-        const auto lines = lirn::describeWrongGuess (question, lirn::ExerciseTabChoices::fromChoices (model.getExerciseChoices()), buttonId);
+        const auto& asked = question.get();
+        const lirn::AskedQuestion described { asked.exercise, asked.targetChannel, asked.currentEffect, asked.currentAnswer };
+        const auto lines = lirn::describeWrongGuess (described, lirn::ExerciseTabChoices::fromChoices (model.getExerciseChoices()), buttonId);
         session.answerLog += lirn::toJuceString (lirn::makeWrongLogEntry (lines));
 
         if (grading)
@@ -325,8 +337,6 @@ void QuizTab::evaluateGuess (int buttonId)
     }
 
     editor->appendExamFields();
-    session.questionActive = false;
-    session.questionAnswered = true;
     followQuestionInForce();
     armAutoAdvance();
 }

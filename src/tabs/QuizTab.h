@@ -63,15 +63,25 @@ public:
     */
     void setAnswerEnabled (int index, bool on);
 
-    /** Follows the session's question in force: its answer is kept pressable, and an answer
-        kept so for a question that has gone takes the teacher's choice again.
+    /** Follows the question in force: the answer of an open question is kept pressable, and an
+        answer kept so for a question that has gone takes the teacher's choice again.
     */
     void followQuestionInForce();
 
-    /** The answer (0 to 15) that is right for the session's question in force, or -1 when no
-        question is in force or its answer is not on the pad.
+    /** After the answers in use changed: an open question whose answer the pad no longer shows
+        ends uncounted, then as followQuestionInForce.
+    */
+    void followAnswerPad();
+
+    /** The answer (0 to 15) that is right for the open question, or -1 when no question is
+        open or its answer has no button.
     */
     int getAnswerInForce() const;
+
+    /** Switches Solo off, as its button does, when it is on: every instance plays the question
+        in force again.
+    */
+    void endSolo();
 
     /** Applies a "+" menu result. */
     static void menuInvocationCallback (int result, QuizTab* tab);

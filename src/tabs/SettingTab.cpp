@@ -86,12 +86,6 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
 
     scheme = newScheme;
 
-    if (notify)
-    {
-        storeBlock();
-        editor->handleNext();
-    }
-
     auto& model = editor->getModel();
     const bool updateQuiz = ! restoreOnly && exerciseUsesValueAnswers (model);
     const int count = getCountInUse();
@@ -133,6 +127,13 @@ void SettingTab::setScheme (int newScheme, bool notify, bool restoreOnly)
 
     editor->updateQuizButtonNames (answerSet, count);
     setMainMsg_Wrapper (getMainMsg());
+
+    // The next question is drawn from the new scheme's answers, once they take part.
+    if (notify)
+    {
+        storeBlock();
+        editor->handleNext();
+    }
 }
 
 juce::String SettingTab::getMainMsg()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/state/QuestionInForce.h"
 #include "tabs/QuizSession.h"
 #include "tabs/TabModel.h"
 
@@ -21,8 +22,11 @@ public:
     /** The quiz tab, or nullptr while the editor is still building its tabs. */
     virtual QuizTab* getQuizTab() = 0;
 
-    /** The quiz as it runs: question, counters, answer record, automatic advance. */
+    /** The quiz as it runs: counters, answer record, automatic advance. */
     virtual QuizSession& getSession() = 0;
+
+    /** The question in force, which the answers are judged against. */
+    virtual QuestionInForce& getQuestion() = 0;
 
     /** Draws the next question and sends it to every instance. */
     virtual void handleNext() = 0;
@@ -42,7 +46,7 @@ public:
     /** Shows a red message for a while. */
     virtual void setAltMsg (const juce::String& text) = 0;
 
-    /** Increments the editor's message counter and returns the new number. */
+    /** The number the next link message carries. */
     virtual int nextMessageNumber() = 0;
 
     /** The three lines of the score under the tabs. */

@@ -506,7 +506,9 @@ TEST (EditorConstruction, SchemesAndOptionsFromAHostileStateStayInTheirBlocks)
             f.tick (2);
             for (int question = 0; question < 3; ++question)
                 f->handleNext();
-            EXPECT_TRUE (f->questionActive);
+
+            // Without slaves the channel exercise has nothing to ask.
+            EXPECT_EQ (question (*f).questionActive(), exercise != ExerciseSchema::whichChannel);
             f.close();
         }
     }

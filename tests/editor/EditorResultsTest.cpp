@@ -27,7 +27,7 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
 
     menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     EXPECT_EQ (f->quizMode, QuizModeCode::exam);
-    EXPECT_FALSE (f->questionActive); // the exam starts afresh: Next draws its first question
+    EXPECT_FALSE (question (*f).questionActive()); // the exam starts afresh: Next draws its first question
     f->handleNext();
 
     const auto press = [&] (int index)
@@ -38,15 +38,15 @@ TEST (EditorResults, AnExamReachesTheInstructorAsTheWindowShowedIt)
                    30);
     };
 
-    press (f->currentAnswer);
+    press (question (*f).get().currentAnswer);
     f->handleNext();
-    const int right = f->currentAnswer;
+    const int right = question (*f).get().currentAnswer;
     const int wrong = (right + 1) % 10;
     press (wrong);
 
     const auto shownMessage = access (*f).mainMsg;
     menuInvocationCallback (OptionsMenuId::submitForGrading, EditorAccess::optionsMenuHost (*f));
-    EXPECT_FALSE (f->questionActive);
+    EXPECT_FALSE (question (*f).questionActive());
 
     // No mail server: the service keeps the record and asks the student to check. It has taken
     // the exam, which ends.
@@ -108,7 +108,7 @@ TEST (EditorResults, AnExamStaysUntilTheServiceTakesIt)
     f->setStudentName ("Ana");
     menuInvocationCallback (OptionsMenuId::beginExam, EditorAccess::optionsMenuHost (*f));
     f->handleNext();
-    access (*f).quizTab->getAnswerButton (f->currentAnswer)->triggerClick();
+    access (*f).quizTab->getAnswerButton (question (*f).get().currentAnswer)->triggerClick();
     const auto log = f->answerLog;
 
     struct Attempt

@@ -54,7 +54,7 @@ struct EditorAccess
         int& debugLevel;
         int& lastSeenSchema;
         const int& editorNumber;
-        int& messageCounter;
+        int& messageCounter; // the instance's: the number of the last link message sent
         bool& channelsChanged;
         bool& altMessageShown;
         juce::String& mainMsg;
@@ -82,12 +82,15 @@ struct EditorAccess
 
     static Members of (LirnAudioProcessorEditor& e)
     {
-        return { e.dialogPanel, e.playerDrawer, e.showDrawerButton, e.audioProcessor, e.versionLabel, e.startTimeLabel, e.attemptsLabel, e.correctLabel, e.scoreLabel, e.messageBox, e.optionsButton, e.abPhaseButton, e.resetButton, e.pankButton, e.hostAppButton, e.hostAppLabel, e.debugLevel, e.lastSeenSchema, e.editorNumber, e.messageCounter, e.channelsChanged, e.altMessageShown, e.mainMsg, e.altMsg, e.channelLabel, e.channelButton, e.slavesButton, e.difficultyButton, e.schemeButton, e.tabbedComponent, e.effectsTab, e.channelTab, e.gainTab, e.delayTab, e.coreTab, e.eqTab, e.bitDepthTab, e.dynamicsTab, e.distortionTab, e.quizTab };
+        return { e.dialogPanel, e.playerDrawer, e.showDrawerButton, e.audioProcessor, e.versionLabel, e.startTimeLabel, e.attemptsLabel, e.correctLabel, e.scoreLabel, e.messageBox, e.optionsButton, e.abPhaseButton, e.resetButton, e.pankButton, e.hostAppButton, e.hostAppLabel, e.debugLevel, e.lastSeenSchema, e.editorNumber, e.audioProcessor->messageCounter, e.channelsChanged, e.altMessageShown, e.mainMsg, e.altMsg, e.channelLabel, e.channelButton, e.slavesButton, e.difficultyButton, e.schemeButton, e.tabbedComponent, e.effectsTab, e.channelTab, e.gainTab, e.delayTab, e.coreTab, e.eqTab, e.bitDepthTab, e.dynamicsTab, e.distortionTab, e.quizTab };
     }
 };
 
 /** The editor's widgets, tabs and fields for a test: access (editor).quizTab, access (*f).messageBox. */
 inline EditorAccess::Members access (LirnAudioProcessorEditor& editor) { return EditorAccess::of (editor); }
+
+/** The question in force of the editor's instance. */
+inline QuestionInForce& question (LirnAudioProcessorEditor& editor) { return access (editor).audioProcessor->questionInForce; }
 
 /** A processor in a given role with its editor open, as the framework opens it. */
 struct EditorFixture

@@ -118,7 +118,7 @@ TEST (EditorTimer, AStateRestoreReappliesTheTabsAndDrawsAQuestion)
 
     EXPECT_EQ (access (*f).tabbedComponent.getCurrentTabIndex(), 2);
     EXPECT_GT (access (*f).messageCounter, before); // a question was drawn
-    EXPECT_TRUE (f->questionActive);
+    EXPECT_TRUE (question (*f).questionActive());
 
     // A restore with no exercise re-applies nothing and draws nothing.
     EditorFixture none (9, 0, 0);

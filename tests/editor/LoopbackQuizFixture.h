@@ -102,10 +102,12 @@ protected:
         settle();
     }
 
-    /** Waits until every instance has taken the master's last message. */
+    /** Waits until every instance has taken the master's last message, whether a window is
+        open or not.
+    */
     void settle()
     {
-        const float number = (float) access (*editor).messageCounter;
+        const float number = (float) (*master)->messageCounter;
         ASSERT_TRUE (pumpUntil ([&]
                                 {
                                     for (auto* p : everyone())

@@ -17,10 +17,10 @@ protected:
     {
         const int exercise = (*master)->getExercise();
         if (exercise == 1)
-            return editor->targetChannel - 1;
+            return question (*editor).get().targetChannel - 1;
         if (exercise == 2)
-            return editor->currentEffect;
-        return editor->currentAnswer;
+            return question (*editor).get().currentEffect;
+        return question (*editor).get().currentAnswer;
     }
 };
 } // namespace
@@ -30,21 +30,21 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
     start (3, 2);
     auto& e = *editor;
 
-    ASSERT_TRUE (e.questionActive);
-    ASSERT_GE (e.targetChannel, 1);
-    ASSERT_LE (e.targetChannel, 3);
+    ASSERT_TRUE (question (e).questionActive());
+    ASSERT_GE (question (e).get().targetChannel, 1);
+    ASSERT_LE (question (e).get().targetChannel, 3);
     EXPECT_EQ (access (e).tabbedComponent.getTabNames(), juce::StringArray ("Channels", "Effects", "Quiz"));
     EXPECT_EQ (access (e).mainMsg, juce::String ("Effects Scheme: A\n "));
 
     // The drawn effect plays on the target channel only.
     for (int channel = 1; channel <= 3; ++channel)
-        EXPECT_EQ (slave (channel).activeEffect.load(), channel == e.targetChannel ? e.currentEffect : 0) << channel;
+        EXPECT_EQ (slave (channel).activeEffect.load(), channel == question (e).get().targetChannel ? question (e).get().currentEffect : 0) << channel;
     EXPECT_EQ ((*master)->activeEffect.load(), 0);
 
     // A right answer.
     const int right = rightAnswer();
     click (answer (right));
-    EXPECT_FALSE (e.questionActive);
+    EXPECT_FALSE (question (e).questionActive());
     EXPECT_EQ (access (e).attemptsLabel.getText(), juce::String ("Attempts: 1"));
     EXPECT_EQ (access (e).correctLabel.getText(), juce::String ("Correct: 1"));
     EXPECT_EQ (access (e).scoreLabel.getText(), juce::String ("100.00 %"));
@@ -62,10 +62,10 @@ TEST_F (QuizOverLoopback, AQuestionReachesItsChannelAndIsScored)
     // Next, then a wrong answer: the record names both.
     click (quiz().nextButton);
     settle();
-    ASSERT_TRUE (e.questionActive);
+    ASSERT_TRUE (question (e).questionActive());
     const int wrong = (rightAnswer() + 1) % 9;
-    const int target = e.targetChannel;
-    const int effect = e.currentEffect;
+    const int target = question (e).get().targetChannel;
+    const int effect = question (e).get().currentEffect;
     click (answer (wrong));
 
     EXPECT_EQ (access (e).attemptsLabel.getText(), juce::String ("Attempts: 2"));
@@ -97,7 +97,7 @@ TEST_F (QuizOverLoopback, AutomaticAdvance)
     EXPECT_EQ (access (e).messageCounter, afterGuess);
     EditorAccess::tick (e);
     EXPECT_EQ (access (e).messageCounter, afterGuess + 1);
-    EXPECT_TRUE (e.questionActive);
+    EXPECT_TRUE (question (e).questionActive());
     for (int tick = 0; tick < 300; ++tick)
         EditorAccess::tick (e);
     EXPECT_EQ (access (e).messageCounter, afterGuess + 1);
@@ -139,7 +139,7 @@ TEST_F (QuizOverLoopback, SoloAuditionsInPracticeButNotInAnExam)
     EXPECT_FALSE (q.soloOn);
     EXPECT_TRUE (q.nextButton->isVisible());
     EXPECT_EQ (access (e).tabbedComponent.getTabBackgroundColour (2), juce::Colour (0x9F30A5E7));
-    EXPECT_EQ (slave (e.targetChannel).leftFilter->getSetup().filterType, e.currentEffect);
+    EXPECT_EQ (slave (question (e).get().targetChannel).leftFilter->getSetup().filterType, question (e).get().currentEffect);
 
     // In an exam Solo does not switch on, and nothing is sent.
     e.handleReset (QuizModeCode::exam);
@@ -160,7 +160,7 @@ TEST_F (QuizOverLoopback, WhichChannelNeedsSlaves)
     EXPECT_EQ (answer (1)->getButtonText(), juce::String ("Channel 2\n"));
     EXPECT_FALSE (quiz().soloButton->isEnabled());
 
-    click (answer (e.targetChannel - 1));
+    click (answer (question (e).get().targetChannel - 1));
     EXPECT_EQ (e.answerLog, juce::String ("|Like, Groovy Man."));
 }
 
@@ -169,7 +169,14 @@ TEST_F (QuizOverLoopback, WhichChannelWithoutSlavesIsAnError)
     start (0, 1);
     EXPECT_EQ (access (*editor).messageBox.getText(), juce::String ("Error: slaves must be > zero."));
     EXPECT_TRUE (access (*editor).altMessageShown);
-    EXPECT_EQ (editor->targetChannel, 9); // the question still goes out, to the master
+
+    // There is no channel to ask about: nothing is asked, no answer shows, Next stays offered.
+    EXPECT_FALSE (question (*editor).inForce());
+    EXPECT_EQ ((*master)->messageCounter, 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE (answer (i)->isVisible()) << i;
+    EditorAccess::tick (*editor);
+    EXPECT_TRUE (quiz().nextButton->isEnabled());
 
     // The red message gives way to the exercise's text after 96 ticks.
     for (int tick = 0; tick < 96; ++tick)

@@ -35,7 +35,7 @@ protected:
         f.editor->setVisible (true);
 
         f.tick(); // applies the exercise (showing its tab) and draws the first question
-        ASSERT_TRUE (f->questionActive);
+        ASSERT_TRUE (question (*f).questionActive());
         access (*f).tabbedComponent.setCurrentTabIndex (2);
 
         for (int i = 0; i < 16; ++i)
@@ -64,17 +64,22 @@ protected:
 
     QuizTab& quiz() { return *access (*f).quizTab; }
 
-    /** A press and release of the left mouse button over the button's centre. */
-    void mouseClick (juce::Button& button)
+    /** A press and release of the left mouse button over the component's centre. */
+    void mousePress (juce::Component& component)
     {
         auto* peer = f.editor->getPeer();
         ASSERT_NE (peer, nullptr);
-        const auto where = f.editor->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat();
+        const auto where = f.editor->getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
         const auto time = juce::Time::currentTimeMillis();
-
-        const int before = counter.clicks[&button];
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 50);
+    }
+
+    /** A mouse click on one of the pad's buttons, which it counts. */
+    void mouseClick (juce::Button& button)
+    {
+        const int before = counter.clicks[&button];
+        mousePress (button);
         EXPECT_EQ (counter.clicks[&button], before + 1);
     }
 
@@ -96,6 +101,15 @@ protected:
     }
 
     int clicksOf (juce::Button* b) { return counter.clicks[b]; }
+
+    /** The key of an answer: 1 to 9, 0, then F1 to F6. */
+    static juce::KeyPress answerKeyOf (int index)
+    {
+        static const int functionKeys[] = { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key, juce::KeyPress::F5Key, juce::KeyPress::F6Key };
+        if (index < 9)
+            return juce::KeyPress ('1' + index);
+        return index == 9 ? juce::KeyPress ('0') : juce::KeyPress (functionKeys[index - 10]);
+    }
 
     EditorFixture f;
     ClickCounter counter;
@@ -147,7 +161,7 @@ TEST_F (QuizKeys, KeysWorkHoweverTheLastStepWasTaken)
             SCOPED_TRACE ("way " + std::to_string ((int) way) + ", key " + k.key.getTextDescription().toStdString());
 
             // The question of the round before is answered: Next is enabled again.
-            if (f->questionActive)
+            if (question (*f).questionActive())
             {
                 ASSERT_TRUE (press (KP ('1')));
             }
@@ -176,7 +190,7 @@ TEST_F (QuizKeys, KeysWorkHoweverTheLastStepWasTaken)
             }
 
             f.tick();
-            ASSERT_TRUE (f->questionActive);
+            ASSERT_TRUE (question (*f).questionActive());
             ASSERT_FALSE (next->isEnabled());
 
             auto* target = q.getAnswerButton (k.answer);
@@ -190,12 +204,77 @@ TEST_F (QuizKeys, KeysWorkHoweverTheLastStepWasTaken)
         // N: after an answer the timer enables Next, and the key draws the next question.
         const int nextClicks = clicksOf (next);
         const int sent = access (*f).messageCounter;
-        ASSERT_FALSE (f->questionActive);
+        ASSERT_FALSE (question (*f).questionActive());
         f.tick();
         EXPECT_TRUE (press (juce::KeyPress ('N')));
         EXPECT_EQ (clicksOf (next), nextClicks + 1);
         EXPECT_EQ (access (*f).messageCounter, sent + 1);
-        EXPECT_TRUE (f->questionActive);
+        EXPECT_TRUE (question (*f).questionActive());
     }
+}
+} // namespace
+
+namespace
+{
+// While the Quiz tab shows, the keys answer wherever the focus is in the window: on the tab bar,
+// in the message box, on the window itself (as after a menu, or when the host gives the focus
+// back). A click on a header button leaves the focus with the pad.
+TEST_F (QuizKeys, KeysReachThePadWhereverTheFocusIsInTheWindow)
+{
+    auto e = access (*f);
+    auto& q = quiz();
+    auto* quizTabButton = e.tabbedComponent.getTabbedButtonBar().getTabButton (2);
+    ASSERT_NE (quizTabButton, nullptr);
+
+    const struct
+    {
+        const char* where;
+        std::function<void()> moveFocus;
+    } places[] = {
+        // First, while the pad has the focus.
+        { "a header button's menu", [&]
+          {
+              mousePress (e.difficultyButton);
+              ASSERT_TRUE (pumpUntil ([]
+                                      { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+              juce::PopupMenu::dismissAllActiveMenus();
+              ASSERT_TRUE (pumpUntil ([]
+                                      { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+              EXPECT_TRUE (q.hasKeyboardFocus (true)) << "the click took the focus from the pad";
+          } },
+        { "the Quiz tab's button", [&]
+          { mousePress (*quizTabButton); } },
+        { "the message box", [&]
+          { e.messageBox.grabKeyboardFocus(); } },
+        { "the window", [&]
+          { f.editor->grabKeyboardFocus(); } },
+    };
+
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.where);
+        f.tick();
+        if (! question (*f).questionActive())
+            ASSERT_TRUE (press (juce::KeyPress ('N')));
+        ASSERT_TRUE (question (*f).questionActive());
+
+        place.moveFocus();
+        const int right = question (*f).getRightAnswer();
+        const int before = clicksOf (q.getAnswerButton (right));
+        const int attempts = f->attemptCount;
+        EXPECT_TRUE (press (answerKeyOf (right)));
+        EXPECT_EQ (clicksOf (q.getAnswerButton (right)), before + 1);
+        EXPECT_EQ (f->attemptCount, attempts + 1);
+        EXPECT_EQ (f->correctCount, attempts + 1);
+    }
+
+    // With another tab showing, the keys are that tab's: nothing is answered.
+    f->handleNext();
+    e.tabbedComponent.setCurrentTabIndex (1);
+    f.editor->grabKeyboardFocus();
+    const int attempts = f->attemptCount;
+    EXPECT_FALSE (press (juce::KeyPress ('1')));
+    pumpFor (100);
+    EXPECT_EQ (f->attemptCount, attempts);
 }
 } // namespace

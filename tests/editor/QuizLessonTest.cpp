@@ -28,7 +28,7 @@ void clickAndWait (juce::Component* component)
 void answer (LirnAudioProcessorEditor& e, bool right)
 {
     e.handleNext();
-    const int index = right ? e.currentAnswer : (e.currentAnswer + 1) % 10;
+    const int index = right ? question (e).get().currentAnswer : (question (e).get().currentAnswer + 1) % 10;
     clickAndWait (access (e).quizTab->getAnswerButton (index));
 }
 
@@ -235,7 +235,7 @@ TEST (QuizLesson, ResetClearsTheScoreTheRecordAndTheProcessorsCounts)
         EXPECT_EQ (f.processor->Attempts, 0);
         EXPECT_EQ (f.processor->CorrectResponses, 0);
         EXPECT_EQ (f->answerLog, juce::String());
-        EXPECT_FALSE (f->questionActive);
+        EXPECT_FALSE (question (*f).questionActive());
         EXPECT_EQ (f->quizMode, mode);
     }
 }
@@ -303,7 +303,7 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
     for (int i = 0; i < 300; ++i)
     {
         f->handleNext();
-        ASSERT_NE (f->currentEffect, FilterType::none) << i;
+        ASSERT_NE (question (*f).get().currentEffect, FilterType::none) << i;
     }
 
     // The effect toggles choose among the effects here too.
@@ -314,7 +314,7 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
     for (int i = 0; i < 20; ++i)
     {
         f->handleNext();
-        ASSERT_EQ (f->currentEffect, 5) << i;
+        ASSERT_EQ (question (*f).get().currentEffect, 5) << i;
     }
     EXPECT_FALSE (access (*f).altMessageShown);
 
@@ -323,7 +323,7 @@ TEST (QuizChannelExercise, TheTargetAlwaysPlaysAnEffectThatChangesTheSound)
     f->handleNext();
     EXPECT_TRUE (access (*f).altMessageShown);
     EXPECT_EQ (access (*f).messageBox.getText(), juce::String ("Error: effects must be > zero."));
-    EXPECT_FALSE (f->questionActive);
+    EXPECT_FALSE (question (*f).questionActive());
 
     // The channels stay the answers.
     for (int i = 0; i < 3; ++i)

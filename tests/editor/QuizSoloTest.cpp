@@ -33,8 +33,8 @@ protected:
         selectOnly (channelToggle, (int) slaves.size(), channel - 1);
         selectOnly (effectToggle, 9, effect);
         e.handleNext();
-        ASSERT_EQ (e.targetChannel, channel);
-        ASSERT_EQ (e.currentEffect, effect);
+        ASSERT_EQ (question (e).get().targetChannel, channel);
+        ASSERT_EQ (question (e).get().currentEffect, effect);
 
         for (int i = 0; i < (int) slaves.size(); ++i)
             channelToggle (i)->setToggleState (true, juce::sendNotification);
@@ -51,7 +51,7 @@ protected:
         for (int channel = 1; channel <= (int) slaves.size(); ++channel)
         {
             auto& s = slave (channel);
-            const int expected = channel == editor->targetChannel ? editor->currentEffect : FilterType::none;
+            const int expected = channel == question (*editor).get().targetChannel ? question (*editor).get().currentEffect : FilterType::none;
             EXPECT_EQ (s.leftFilter->getSetup().filterType, expected) << what << ", channel " << channel;
             EXPECT_EQ (s.rightFilter->getSetup().filterType, expected) << what << ", channel " << channel;
             EXPECT_FALSE (s.leftFilter->isAuditioning()) << what << ", channel " << channel;
@@ -204,7 +204,8 @@ TEST_F (SoloOverLoopback, AnExamEndsAnAuditionLeftOn)
 }
 
 // The option value of an answer is auditioned on the question's channel, or on the first
-// channel still switched on when that one has been switched off since.
+// channel still switched on when that one has been switched off since; the question keeps its
+// channel, and the answer to it stays the same.
 TEST_F (SoloOverLoopback, AnOptionAuditionGoesToAChannelThatIsOn)
 {
     start (3, 3);
@@ -215,15 +216,17 @@ TEST_F (SoloOverLoopback, AnOptionAuditionGoesToAChannelThatIsOn)
     access (e).channelTab->getChannelToggle (2)->setToggleState (false, juce::sendNotification);
     e.handleNext();
     settle();
-    ASSERT_EQ (e.targetChannel, 2);
+    ASSERT_EQ (question (e).get().targetChannel, 2);
 
     access (e).channelTab->getChannelToggle (2)->setToggleState (true, juce::sendNotification);
     access (e).channelTab->getChannelToggle (1)->setToggleState (false, juce::sendNotification);
     settle();
 
+    const auto asked = question (e).get();
     click (q.soloButton);
     click (answer (5));
-    EXPECT_EQ (e.targetChannel, 3);
+    EXPECT_EQ (question (e).get().targetChannel, 2);
+    EXPECT_EQ (question (e).get().currentAnswer, asked.currentAnswer);
     const auto auditioned = (float) e.getButtonName (5).getDoubleValue();
     EXPECT_TRUE (slave (3).leftFilter->isAuditioning());
     EXPECT_EQ (slave (3).leftFilter->getSetup().optionValue[0], auditioned);
@@ -238,23 +241,23 @@ TEST_F (SoloOverLoopback, AQuestionDrawnBeforeTheSlavesAreConnectedReachesThem)
     auto& e = *editor;
     auto& m = **master;
     ASSERT_FALSE (m.isLinkConnected (0)); // the first question went to no one
-    ASSERT_TRUE (e.questionActive);
-    ASSERT_GE (e.targetChannel, 1);
+    ASSERT_TRUE (question (e).questionActive());
+    ASSERT_GE (question (e).get().targetChannel, 1);
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return m.isLinkConnected (0) && m.isLinkConnected (3); }));
     ASSERT_TRUE (pumpUntil ([&]
-                            { return slave (e.targetChannel).activeEffect.load() == FilterType::gain; },
+                            { return slave (question (e).get().targetChannel).activeEffect.load() == FilterType::gain; },
                             5000));
 
     for (int channel = 1; channel <= 3; ++channel)
     {
         auto& s = slave (channel);
-        const bool target = channel == e.targetChannel;
+        const bool target = channel == question (e).get().targetChannel;
         EXPECT_EQ (s.activeEffect.load(), target ? FilterType::gain : FilterType::none) << channel;
         if (target)
         {
-            EXPECT_EQ (s.leftFilter->getSetup().optionValue[0], (float) e.getButtonName (e.currentAnswer).getDoubleValue());
+            EXPECT_EQ (s.leftFilter->getSetup().optionValue[0], (float) e.getButtonName (question (e).get().currentAnswer).getDoubleValue());
         }
     }
 }
@@ -267,7 +270,7 @@ TEST (QuizNextButton, EnabledOnlyWithoutAQuestionAndWithSoloOff)
     auto& q = *access (*f).quizTab;
 
     f.tick (2); // the first draws a question, the second sees it
-    ASSERT_TRUE (f->questionActive);
+    ASSERT_TRUE (question (*f).questionActive());
     EXPECT_FALSE (q.nextButton->isEnabled());
 
     struct Case
@@ -282,9 +285,13 @@ TEST (QuizNextButton, EnabledOnlyWithoutAQuestionAndWithSoloOff)
         { false, false, true },
     };
 
+    const auto asked = question (*f).get();
     for (const auto& c : cases)
     {
-        f->questionActive = c.questionActive;
+        if (c.questionActive)
+            question (*f).ask (asked);
+        else
+            question (*f).end();
         q.soloOn = c.soloOn;
         f.tick();
         EXPECT_EQ (q.nextButton->isEnabled(), c.enabled) << c.questionActive << " " << c.soloOn;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (int channel = 0; channel <= 9; ++channel)
     {
         LinkInstance me { channel, 4, 4001 };
-        receiver.receive (*message, me, left, right);
+        receiver.receive (*message, 1, me, left, right);
     }
 
     // Whatever the message set up, the audio path hands out finite samples of a sane level

@@ -32,7 +32,7 @@ void pointHostRecordAt (LirnAudioProcessor& p, const std::string& path)
 void answerRight (EditorFixture& f)
 {
     f->handleNext();
-    access (*f).quizTab->getAnswerButton (f->currentAnswer)->triggerClick();
+    access (*f).quizTab->getAnswerButton (question (*f).get().currentAnswer)->triggerClick();
     pumpUntil ([]
                { return false; },
                30);

@@ -19,7 +19,7 @@ struct MessageRecorder : public LinkHost
         port = link.startListening();
     }
 
-    void receiveLinkMessage (const LinkMessage& message) override { messages.push_back (message); }
+    void receiveLinkMessage (const LinkMessage& message, LinkSenderId) override { messages.push_back (message); }
 
     std::vector<LinkMessage> messages;
     int port = -1;

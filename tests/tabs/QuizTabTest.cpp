@@ -19,8 +19,8 @@ struct QuizRig
         host.setExercise (exercise);
         host.buildQuizTab();
         host.showAnswers (10);
-        host.session.questionActive = true;
-        host.session.targetChannel = 9;
+        host.asked.targetChannel = 9;
+        host.openQuestion();
     }
 
     QuizTab& quiz() { return *host.quizTab; }
@@ -29,7 +29,7 @@ struct QuizRig
     /** Presses answer button k (1 to 16) for a fresh question. */
     void guess (int buttonId)
     {
-        host.session.questionActive = true;
+        host.openQuestion();
         click (quiz().componentList[buttonId - 1]);
     }
 
@@ -91,7 +91,7 @@ TEST (QuizTabGuess, CorrectAndWrongGuessesScoreAndLog)
     auto& s = rig.host.session;
     auto& p = rig.host.model;
 
-    s.currentAnswer = 2;
+    rig.host.asked.currentAnswer = 2;
     rig.guess (3);
     EXPECT_EQ (rig.host.attemptsLabel.getText(), "Attempts: 1");
     EXPECT_EQ (rig.host.correctLabel.getText(), "Correct: 1");
@@ -100,12 +100,12 @@ TEST (QuizTabGuess, CorrectAndWrongGuessesScoreAndLog)
     EXPECT_EQ (p.CorrectResponses, 1);
     EXPECT_EQ (s.answerLog, "|Like, Groovy Man.");
     EXPECT_TRUE (rig.coloured (2, juce::Colours::green));
-    EXPECT_FALSE (s.questionActive);
+    EXPECT_FALSE (rig.host.question.questionActive());
     EXPECT_TRUE (rig.host.faces.empty());
 
-    s.currentAnswer = 5;
+    rig.host.asked.currentAnswer = 5;
     rig.guess (6);
-    s.currentAnswer = 0;
+    rig.host.asked.currentAnswer = 0;
     rig.guess (4); // wrong: 8 ms for 0 ms
     EXPECT_EQ (rig.host.attemptsLabel.getText(), "Attempts: 3");
     EXPECT_EQ (rig.host.correctLabel.getText(), "Correct: 2");
@@ -118,15 +118,15 @@ TEST (QuizTabGuess, CorrectAndWrongGuessesScoreAndLog)
     EXPECT_TRUE (rig.coloured (0, juce::Colours::green));
     EXPECT_TRUE (rig.coloured (3, juce::Colours::red));
 
-    // The exam hook runs after every evaluated guess, before the question closes.
-    EXPECT_EQ (rig.host.examFieldsQuestionActive, (std::vector<bool> { true, true, true }));
+    // The exam hook runs after every evaluated guess, once it has its verdict.
+    EXPECT_EQ (rig.host.examFieldsQuestionAnswered, (std::vector<bool> { true, true, true }));
 }
 
 TEST (QuizTabGuess, AWrongFirstGuessScoresNothing)
 {
     QuizRig rig;
-    rig.host.session.currentAnswer = 1;
-    rig.host.session.targetChannel = 5;
+    rig.host.asked.currentAnswer = 1;
+    rig.host.asked.targetChannel = 5;
     rig.guess (1);
     EXPECT_EQ (rig.host.scoreLabel.getText(), "0.00 %");
     EXPECT_EQ (rig.host.correctLabel.getText(), "");
@@ -138,8 +138,8 @@ TEST (QuizTabGuess, TheWhichChannelExercise)
 {
     QuizRig rig (1);
     auto& s = rig.host.session;
-    s.targetChannel = 3;
-    s.currentEffect = 9;
+    rig.host.asked.targetChannel = 3;
+    rig.host.asked.currentEffect = 9;
     rig.guess (3);
     EXPECT_EQ (s.answerLog, "|Like, Groovy Man.");
     EXPECT_TRUE (rig.coloured (2, juce::Colours::green));
@@ -153,21 +153,21 @@ TEST (QuizTabGuess, TheWhichEffectExercise)
 {
     QuizRig rig (2);
     auto& s = rig.host.session;
-    s.currentEffect = 9;
-    s.targetChannel = 4;
+    rig.host.asked.currentEffect = 9;
+    rig.host.asked.targetChannel = 4;
     rig.guess (1);
     EXPECT_EQ (s.answerLog, "|Your Answer:  No Effect , The Correct Response: EQ  [ch: 4]");
     EXPECT_TRUE (rig.coloured (9, juce::Colours::green));
     EXPECT_TRUE (rig.coloured (0, juce::Colours::red));
 
     // The master as target: no channel part.
-    s.targetChannel = 9;
-    s.currentEffect = 2;
+    rig.host.asked.targetChannel = 9;
+    rig.host.asked.currentEffect = 2;
     s.answerLog.clear();
     rig.guess (2);
     EXPECT_EQ (s.answerLog, "|Your Answer:  Delay , The Correct Response: Gain");
 
-    s.currentEffect = 2;
+    rig.host.asked.currentEffect = 2;
     rig.guess (3);
     EXPECT_EQ (s.answerLog, "|Your Answer:  Delay , The Correct Response: Gain|Like, Groovy Man.");
 }
@@ -175,7 +175,7 @@ TEST (QuizTabGuess, TheWhichEffectExercise)
 TEST (QuizTabGuess, OnlyOneGuessPerQuestion)
 {
     QuizRig rig;
-    rig.host.session.currentAnswer = 0;
+    rig.host.asked.currentAnswer = 0;
     rig.guess (1);
     click (rig.quiz().componentList[1]);
 
@@ -195,7 +195,7 @@ TEST (QuizTabGuess, WithoutGradingOnlyAttemptsShow)
     rig.host.correctLabel.setText ("untouched", juce::dontSendNotification);
     rig.host.scoreLabel.setText ("untouched", juce::dontSendNotification);
 
-    rig.host.session.currentAnswer = 4;
+    rig.host.asked.currentAnswer = 4;
     rig.guess (5);
     rig.guess (1);
 
@@ -213,8 +213,8 @@ TEST (QuizTabGuess, WithoutGradingOnlyAttemptsShow)
 TEST (QuizTabGuess, TheWrongAnswerFaceWhenAsked)
 {
     QuizRig rig (3);
-    rig.host.session.currentAnswer = 3;
-    rig.host.session.targetChannel = 2;
+    rig.host.asked.currentAnswer = 3;
+    rig.host.asked.targetChannel = 2;
 
     rig.guess (1);
     EXPECT_TRUE (rig.host.faces.empty()); // not asked for yet
@@ -254,7 +254,7 @@ TEST (QuizTabGuess, EveryWrongGuessDrawsItsCaptionShownOrNot)
     auto& s = rig.host.session;
     const int grading = s.gradeAsYouGo;
     ASSERT_GT (grading, 0);
-    s.currentAnswer = 3;
+    rig.host.asked.currentAnswer = 3;
     seedRAND (seed);
 
     rig.guess (1); // graded, no dialog asked for
@@ -273,9 +273,9 @@ TEST (QuizTabGuess, EveryWrongGuessDrawsItsCaptionShownOrNot)
 TEST (QuizTabGuess, CorrectAnswersOutsideThePadColourNothing)
 {
     QuizRig rig (1);
-    rig.host.session.targetChannel = 0; // no channel drawn
+    rig.host.asked.targetChannel = 0; // no channel drawn
     rig.guess (2);
-    rig.host.session.targetChannel = 40;
+    rig.host.asked.targetChannel = 40;
     rig.guess (2);
     EXPECT_EQ (rig.host.session.attemptCount, 2);
     for (int i = 0; i < 16; ++i)
@@ -373,7 +373,7 @@ TEST (QuizTabSolo, SwitchesInPractice)
     // Answers now audition: nothing is counted.
     click (quiz.componentList[4]);
     EXPECT_EQ (rig.host.session.attemptCount, 0);
-    EXPECT_TRUE (rig.host.session.questionActive);
+    EXPECT_TRUE (rig.host.question.questionActive());
 
     click (quiz.soloButton);
     EXPECT_FALSE (quiz.soloOn);
@@ -406,7 +406,7 @@ TEST (QuizTabNext, DrawsAQuestionWhateverTheState)
 {
     QuizRig rig;
     click (rig.quiz().nextButton);
-    rig.host.session.questionActive = false;
+    rig.host.question.end();
     click (rig.quiz().nextButton);
     EXPECT_EQ (rig.host.nextCalls.size(), 2u);
 }
@@ -436,8 +436,8 @@ TEST (QuizTabKeys, ShortcutsClickTheirTargets)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.key.getTextDescription());
-        rig.host.session.questionActive = true;
-        rig.host.session.currentAnswer = c.answer;
+        rig.host.asked.currentAnswer = c.answer;
+        rig.host.openQuestion();
         const int before = rig.host.session.correctCount;
         EXPECT_TRUE (quiz.keyPressed (c.key));
         pumpPending();
@@ -445,13 +445,13 @@ TEST (QuizTabKeys, ShortcutsClickTheirTargets)
     }
 
     // Function keys with a modifier are not shortcuts.
-    rig.host.session.questionActive = true;
+    rig.host.openQuestion();
     EXPECT_FALSE (quiz.keyPressed (KP (KP::F2Key, shift, 0)));
     EXPECT_FALSE (quiz.keyPressed (KP (KP::F2Key, juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (quiz.keyPressed (KP (KP::F8Key)));
     EXPECT_FALSE (quiz.keyPressed (KP ('x')));
     pumpPending();
-    EXPECT_TRUE (rig.host.session.questionActive);
+    EXPECT_TRUE (rig.host.question.questionActive());
 }
 
 TEST (QuizTabKeys, SoloAndNextKeys)

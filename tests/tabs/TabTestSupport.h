@@ -48,6 +48,7 @@ struct FakeTabHost : public TabHost
     TabModel& getModel() override { return linkedModel != nullptr ? *linkedModel : model; }
     QuizTab* getQuizTab() override { return quizTab.get(); }
     QuizSession& getSession() override { return session; }
+    QuestionInForce& getQuestion() override { return question; }
 
     void handleNext() override
     {
@@ -81,7 +82,7 @@ struct FakeTabHost : public TabHost
     void appendExamFields() override
     {
         ++examFieldCalls;
-        examFieldsQuestionActive.push_back (session.questionActive);
+        examFieldsQuestionAnswered.push_back (question.questionAnswered());
     }
 
     //==============================================================================
@@ -106,6 +107,13 @@ struct FakeTabHost : public TabHost
 
     bool answerEnabled (int index) const { return quizTab->componentList[index]->isEnabled(); }
 
+    /** Asks the question 'asked' describes, in the exercise in force: it is open. */
+    void openQuestion()
+    {
+        asked.exercise = getModel().getExercise();
+        question.ask (asked);
+    }
+
     void clearRecords()
     {
         nextCalls.clear();
@@ -115,7 +123,7 @@ struct FakeTabHost : public TabHost
         altMessages.clear();
         faces.clear();
         examFieldCalls = 0;
-        examFieldsQuestionActive.clear();
+        examFieldsQuestionAnswered.clear();
     }
 
     struct Face
@@ -127,6 +135,8 @@ struct FakeTabHost : public TabHost
     TabModel* linkedModel = nullptr; // when set, the tabs see this (a real processor) instead
     std::unique_ptr<QuizTab> quizTab;
     QuizSession session;
+    QuestionInForce question;
+    QuestionInForce::Question asked; // what openQuestion asks
     juce::Label attemptsLabel, correctLabel, scoreLabel;
     int messageCounter = 0;
 
@@ -136,7 +146,7 @@ struct FakeTabHost : public TabHost
     std::vector<juce::String> mainMessages, altMessages;
     std::vector<Face> faces;
     int examFieldCalls = 0;
-    std::vector<bool> examFieldsQuestionActive;
+    std::vector<bool> examFieldsQuestionAnswered;
 };
 
 /** Runs the message loop until everything posted so far has been handled. */

@@ -116,7 +116,7 @@ void menuInvocationCallback (int result, OptionsMenuHost* host)
         case OptionsMenuId::submitForGrading:
             // The exam stays until the service has taken it (resultsPostAnswered), so a failed
             // or impossible submission can be made again.
-            host->setQuestionActive (false);
+            host->endQuestion();
 
             if (host->isPostingResults())
                 break;

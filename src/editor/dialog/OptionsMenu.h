@@ -22,7 +22,8 @@ public:
     virtual void setQuizMode (int mode) = 0;
     virtual int getGradeAsYouGo() const = 0;
     virtual void setGradeAsYouGo (int value) = 0;
-    virtual void setQuestionActive (bool active) = 0;
+    /** Ends the question in force uncounted. */
+    virtual void endQuestion() = 0;
     virtual juce::String getGraderEmail() const = 0;
     virtual juce::String getStudentEmail() const = 0;
     virtual juce::String getStudentName() const = 0;
@@ -30,7 +31,7 @@ public:
     /** A results post has been sent and its answer has not arrived yet. */
     virtual bool isPostingResults() const = 0;
 
-    /** ++messageCounter; returns the new number, the one the next link message carries. */
+    /** The number the next link message carries. */
     virtual int nextMessageNumber() = 0;
 
     // The processor.

@@ -1,9 +1,21 @@
 #include "engine/link/LinkConnections.h"
 
+#include <atomic>
+
 #include <sys/socket.h>
+
+namespace
+{
+LinkSenderId nextSenderId()
+{
+    static std::atomic<LinkSenderId> last { 0 };
+    return ++last;
+}
+} // namespace
 
 MasterConnection::MasterConnection (LinkHost& o)
     : LinkSocketConnection (Incoming::messages)
+    , sender (nextSenderId())
     , owner (o)
 {
 }
@@ -25,7 +37,7 @@ void MasterConnection::messageReceived (const juce::MemoryBlock& body)
     // Anyone on this machine can connect, so the bytes are not trusted: only the exact text form
     // gets through.
     if (const auto message = parseLinkText (body.getData(), body.getSize()))
-        owner.receiveLinkMessage (*message);
+        owner.receiveLinkMessage (*message, sender);
 }
 
 //==============================================================================

@@ -22,6 +22,9 @@ public:
 
     juce::String status { "initial string" }; // nothing reads it; kept for debugging sessions
 
+    /** The number that tells this connection's messages from any other's. */
+    const LinkSenderId sender;
+
 private:
     LinkHost& owner;
 

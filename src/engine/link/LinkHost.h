@@ -8,6 +8,8 @@ class LinkHost
 public:
     virtual ~LinkHost() = default;
 
-    /** A message whose body had the exact text form (see parseLinkText). Message thread. */
-    virtual void receiveLinkMessage (const LinkMessage& message) = 0;
+    /** A message whose body had the exact text form (see parseLinkText), and the connection it
+        came by. Message thread.
+    */
+    virtual void receiveLinkMessage (const LinkMessage& message, LinkSenderId sender) = 0;
 };

@@ -176,18 +176,19 @@ bool isSaneLinkMessage (const LinkMessage& m) noexcept
     }
 }
 
-LinkReceipt LinkReceiver::receive (const LinkMessage& m, const LinkInstance& instance, MirovaneFilter& left, MirovaneFilter& right)
+LinkReceipt LinkReceiver::receive (const LinkMessage& m, LinkSenderId sender, const LinkInstance& instance, MirovaneFilter& left, MirovaneFilter& right)
 {
     LinkReceipt receipt;
 
     if (m[LinkField::sentinel] != kLinkMessageSentinel || ! isSaneLinkMessage (m))
         return receipt;
 
-    if (m[LinkField::number] == lastMessageNumber)
+    if (sender == lastSender && m[LinkField::number] == lastMessageNumber)
         return receipt;
 
     receipt.accepted = true;
     lastMessageNumber = m[LinkField::number];
+    lastSender = sender;
     lastMessage = m;
 
     const int c = instance.channel;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,16 @@ constexpr int kLinkSoloOption1 = 998;
 */
 constexpr float kLinkFieldLimit = 16777216.0f;
 
+/** The last message number a sender uses before it starts again at 1: the largest whole number
+    below the field limit, so consecutive numbers always differ as floats.
+*/
+constexpr int kLinkLastMessageNumber = (int) kLinkFieldLimit - 1;
+
+/** Which incoming connection a message came by. Every connection an instance accepts gets a
+    number of its own, never used again in the process; 0 is no connection.
+*/
+using LinkSenderId = std::uint64_t;
+
 /** Largest magnitude of an option value: what the option-value parameters can hold (v / 100000). */
 constexpr float kLinkOptionValueLimit = 100000.0f;
 
@@ -134,16 +145,22 @@ bool isSaneLinkMessage (const LinkMessage& message) noexcept;
     effect engines; the rest (fields, parameters, A/B restart) comes back as a LinkReceipt.
     Option values reach the engines and the receipt bounded to what the question's effect can
     mean (OptionBounds::boundOptionValue). Message thread only.
+
+    A message is a repeat, and dropped, when it carries the number of the last message taken
+    and came by the same connection. A sender numbers its messages on from its last one however
+    often its window opens, and a sender started again connects anew, so nothing it sends is
+    taken for a repeat of what an earlier sender sent.
 */
 class LinkReceiver
 {
 public:
-    LinkReceipt receive (const LinkMessage& message, const LinkInstance& instance, MirovaneFilter& left, MirovaneFilter& right);
+    LinkReceipt receive (const LinkMessage& message, LinkSenderId sender, const LinkInstance& instance, MirovaneFilter& left, MirovaneFilter& right);
 
     float getLastMessageNumber() const noexcept { return lastMessageNumber; }
     const LinkMessage& getLastMessage() const noexcept { return lastMessage; }
 
 private:
     float lastMessageNumber = 0.0f; // senders count from 1
+    LinkSenderId lastSender = 0;
     LinkMessage lastMessage {};
 };

@@ -41,7 +41,7 @@ public:
     void setQuizMode (int mode) override { quizMode = mode; }
     int getGradeAsYouGo() const override { return gradeAsYouGo; }
     void setGradeAsYouGo (int value) override { gradeAsYouGo = value; }
-    void setQuestionActive (bool active) override { questionActive = active; }
+    void endQuestion() override { questionActive = false; }
     juce::String getGraderEmail() const override { return graderEmail; }
     juce::String getStudentEmail() const override { return studentEmail; }
     juce::String getStudentName() const override { return studentName; }

@@ -60,7 +60,7 @@ struct Instance
     {
     }
 
-    LinkReceipt receive (const LinkMessage& m) { return receiver.receive (m, me, left, right); }
+    LinkReceipt receive (const LinkMessage& m, LinkSenderId sender = 1) { return receiver.receive (m, sender, me, left, right); }
 
     LinkInstance me;
     LinkReceiver receiver;
@@ -491,30 +491,35 @@ TEST (LinkReceiver, DebugLevelReachesEveryChannel)
     }
 }
 
-TEST (LinkReceiver, OnlyTheLastMessageNumberCountsAsARepeat)
+TEST (LinkReceiver, ARepeatIsTheLastNumberAgainByTheSameConnection)
 {
-    struct Case
+    struct Sent
     {
-        std::vector<float> numbers;
-        std::vector<bool> accepted;
+        LinkSenderId sender;
+        float number;
+        bool accepted;
     };
-    const Case cases[] = {
-        { { 5, 6, 5 }, { true, true, true } },
-        { { 5, 5 }, { true, false } },
-        { { 1, 2, 2, 3 }, { true, true, false, true } },
-        { { 0 }, { false } }, // the count starts at 0, so a message numbered 0 is a repeat
+    const std::vector<Sent> cases[] = {
+        { { 1, 5, true }, { 1, 6, true }, { 1, 5, true } }, // only the last number is remembered
+        { { 1, 5, true }, { 1, 5, false } },
+        { { 1, 1, true }, { 1, 2, true }, { 1, 2, false }, { 1, 3, true } },
+        { { 1, 0, true } }, // nothing was taken before
+        // A sender started again connects anew and counts from 1 again: none of its messages is
+        // a repeat of the last one taken from the sender before it.
+        { { 1, 1, true }, { 2, 1, true }, { 2, 1, false } },
+        { { 1, 7, true }, { 2, 7, true }, { 1, 7, true } },
     };
 
     for (const auto& c : cases)
     {
         Instance i (1);
-        for (std::size_t k = 0; k < c.numbers.size(); ++k)
+        for (std::size_t k = 0; k < c.size(); ++k)
         {
-            const auto r = i.receive (everyone (LinkMessageType::debugLevel, 9000 + (int) k % 4, c.numbers[k]));
-            EXPECT_EQ (r.accepted, c.accepted[k]) << "message " << k << " numbered " << c.numbers[k];
-            EXPECT_EQ (r.debugLevel.has_value(), c.accepted[k]);
+            const auto r = i.receive (everyone (LinkMessageType::debugLevel, 9000 + (int) k % 4, c[k].number), c[k].sender);
+            EXPECT_EQ (r.accepted, c[k].accepted) << "message " << k << " numbered " << c[k].number << " by connection " << c[k].sender;
+            EXPECT_EQ (r.debugLevel.has_value(), c[k].accepted);
         }
-        EXPECT_EQ (i.receiver.getLastMessageNumber(), c.numbers.back() == 0 ? 0.0f : c.numbers.back());
+        EXPECT_EQ (i.receiver.getLastMessageNumber(), c.back().number);
     }
 }
 

@@ -182,7 +182,7 @@ TEST (LinkServer, DefaultSettingsComeFromTheOneProcessWideValue)
         Instance a (1, LinkSettings::get());
         struct Bare : LinkHost
         {
-            void receiveLinkMessage (const LinkMessage&) override {}
+            void receiveLinkMessage (const LinkMessage&, LinkSenderId) override {}
         } host;
         InterInstanceLink defaulted (host);
         EXPECT_EQ (defaulted.settings.basePort, settings.basePort);
@@ -195,7 +195,7 @@ TEST (LinkServer, OnlyAMasterMakesTheOutgoingConnections)
 {
     struct Bare : LinkHost
     {
-        void receiveLinkMessage (const LinkMessage&) override {}
+        void receiveLinkMessage (const LinkMessage&, LinkSenderId) override {}
     } host;
     InterInstanceLink link (host, freePortBlock (2));
     ASSERT_EQ (link.startListening(), link.settings.basePort);

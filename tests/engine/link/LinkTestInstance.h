@@ -19,10 +19,10 @@ struct LinkTestInstance : LinkHost
         port = link.startListening();
     }
 
-    void receiveLinkMessage (const LinkMessage& m) override
+    void receiveLinkMessage (const LinkMessage& m, LinkSenderId sender) override
     {
         ++delivered;
-        const auto r = receiver.receive (m, me, left, right);
+        const auto r = receiver.receive (m, sender, me, left, right);
         receipts.push_back (r);
         if (r.abMode)
             me.abMode = *r.abMode;

@@ -125,7 +125,7 @@ int countNew (const std::set<std::string>& ids, const std::set<std::string>& ear
 
 struct Quiet : LinkHost
 {
-    void receiveLinkMessage (const LinkMessage&) override {}
+    void receiveLinkMessage (const LinkMessage&, LinkSenderId) override {}
 };
 
 /** One instance listening at the start of a port block; the ports after it are free for peers. */

@@ -230,6 +230,47 @@ TEST_F (ProcessorsOverLoopback, DroppedSlaveIsReachedAgainAfterItReturns)
     EXPECT_EQ (slave (3).debugLevel.load(), 9002);
 }
 
+// A master that its host started again connects anew and numbers its messages from 1 again:
+// the slaves take its messages, even one with the number of the last message the master before
+// it sent.
+TEST_F (ProcessorsOverLoopback, AMasterStartedAgainIsNotTakenForARepeat)
+{
+    send (Values (LinkMessageType::question, 1).to (2).set (LinkField::effectType, FilterType::gain).set (LinkField::code, 1).set (14, 0).set (15, OptionCode::useDifficultyTable));
+    ASSERT_EQ (slave (2).activeEffect.load(), FilterType::gain);
+
+    const int port = theMaster().getLinkPort();
+    master.reset();
+    master = std::make_unique<PreparedProcessor> (2, 2, 48000.0, 64);
+    ASSERT_EQ (theMaster().getLinkPort(), port);
+    setParameter (theMaster().channelid, 1.0f);
+    setParameter (theMaster().numslaves, 3.0f / 9.0f);
+    theMaster().isMaster = true;
+    ASSERT_TRUE (pumpUntil ([this]
+                            { return connected (4); }));
+
+    // Its first message carries the number the slaves took last.
+    ASSERT_EQ (theMaster().nextMessageNumber(), 1);
+    theMaster().sendMesssages (LinkMessage::fromArray (Values (LinkMessageType::question, 1).to (3).set (LinkField::effectType, FilterType::delay).set (LinkField::code, 1).set (14, 0).set (15, OptionCode::useDifficultyTable).v));
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return slave (3).activeEffect.load() == FilterType::delay && slave (2).activeEffect.load() == FilterType::none; }));
+}
+
+// The count goes on from window to window and starts again at 1 before a float would round two
+// numbers in a row to the same value.
+TEST (ProcessorLinkNumbers, TheCountStartsAgainWhileEveryNumberIsExact)
+{
+    PreparedProcessor p (2, 2, 48000.0, 64);
+    EXPECT_EQ (p->nextMessageNumber(), 1);
+    EXPECT_EQ (p->nextMessageNumber(), 2);
+
+    p->messageCounter = kLinkLastMessageNumber - 1;
+    const int last = p->nextMessageNumber();
+    EXPECT_EQ (last, kLinkLastMessageNumber);
+    EXPECT_NE ((float) last, (float) (last - 1));
+    EXPECT_TRUE (isSaneLinkMessage (LinkMessage::fromArray (Values (LinkMessageType::debugLevel, (float) last).set (LinkField::code, 9000).v)));
+    EXPECT_EQ (p->nextMessageNumber(), 1);
+}
+
 TEST (ProcessorLinkConnect, SlaveCountAboveTheLastStepMeansNone)
 {
     struct Case
@@ -254,7 +295,7 @@ TEST (ProcessorLinkConnect, SlaveCountAboveTheLastStepMeansNone)
         // Every port the master could reach is listened on.
         struct Quiet : LinkHost
         {
-            void receiveLinkMessage (const LinkMessage&) override {}
+            void receiveLinkMessage (const LinkMessage&, LinkSenderId) override {}
         } host;
         std::vector<std::unique_ptr<MasterConnectionServer>> peers;
         for (int i = 1; i < LinkSettings::maxConnections; ++i)

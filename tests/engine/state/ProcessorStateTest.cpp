@@ -55,7 +55,7 @@ LinkMessage questionToMaster (float number, int type, int code1, float value1, i
 /** Hands a message to the processor as its link connection would. */
 void deliver (LirnAudioProcessor& p, const LinkMessage& m)
 {
-    static_cast<LinkHost&> (p).receiveLinkMessage (m);
+    static_cast<LinkHost&> (p).receiveLinkMessage (m, 1);
 }
 } // namespace
 
