@@ -12,4 +12,5 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/QuizInvariantTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizLessonTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/QuizSoloTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/QuizSoloTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/QuizWalkTest.cpp)
