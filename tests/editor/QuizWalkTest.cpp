@@ -69,6 +69,7 @@ struct Expected
     // question replaces it or Solo goes off.
     bool auditioning = false;
     int auditionIndex = -1;
+    int auditionExercise = 0;
 };
 
 const char* toText (Expected::State s)
@@ -325,6 +326,7 @@ protected:
         {
             expected.auditioning = true;
             expected.auditionIndex = index;
+            expected.auditionExercise = exercise();
         }
         else if (counts)
         {
@@ -364,6 +366,7 @@ protected:
 
         // Nothing is left of an audition once Solo is off; with Solo on, what is auditioned is
         // the answer last pressed.
+        const int auditioned = expected.auditionExercise;
         for (int c : channels())
         {
             auto& engine = *instance (c).leftFilter;
@@ -371,9 +374,9 @@ protected:
                 continue;
             if (! expected.auditioning)
                 problems << "channel " << c << " plays an audition; ";
-            else if (q.exercise == ExerciseSchema::whichEffect && engine.getSetup().filterType != expected.auditionIndex)
+            else if (auditioned == ExerciseSchema::whichEffect && engine.getSetup().filterType != expected.auditionIndex)
                 problems << "channel " << c << " auditions effect " << engine.getSetup().filterType << ", not " << expected.auditionIndex << "; ";
-            else if (q.exercise != ExerciseSchema::whichEffect && engine.getSetup().optionValue[0] != auditionedValueOf (engine, q.exercise, expected.auditionIndex))
+            else if (auditioned != ExerciseSchema::whichEffect && engine.getSetup().optionValue[0] != auditionedValueOf (engine, auditioned, expected.auditionIndex))
                 problems << "channel " << c << " auditions " << engine.getSetup().optionValue[0] << ", not answer " << expected.auditionIndex << "; ";
         }
 
@@ -799,7 +802,7 @@ protected:
 */
 std::vector<unsigned> walkSeeds()
 {
-    unsigned first = 1, count = 8;
+    unsigned first = 1, count = 10;
     if (const char* env = std::getenv ("LIRN_QUIZ_WALK_SEEDS"))
     {
         const std::string text (env);

@@ -13,7 +13,8 @@ list (APPEND LIRN_CORE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkMessageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkReplayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesScanTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/state/PresetsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/state/PresetsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/QuestionInForceTest.cpp)
 
 list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HumSampleTest.cpp

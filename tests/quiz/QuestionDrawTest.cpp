@@ -198,6 +198,56 @@ TEST (QuestionDraw, TheChannelExercisePlaysOnlyEffectsThatChangeTheSound)
     EXPECT_FALSE (anyEffectEnabled (beyondTheEffects));
 }
 
+// A draw with nothing the teacher lets it ask asks nothing, and says why.
+TEST (QuestionDraw, NothingToAskWhenNoAnswerCanBeAsked)
+{
+    const std::array<int, 16> all { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
+    const std::array<int, 16> nothing {};
+    const std::array<int, 16> onlyNoEffect { 1 };
+    const std::array<int, 16> onlyTheTwelfth { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 };
+    const std::array<int, 16> onlyTheSixteenth { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 };
+    const std::array<int, 8> noChannel {};
+    const std::array<int, 8> onlyTheFourth { 0, 0, 0, 1 };
+    const std::array<int, 8> allChannels { 1, 1, 1, 1, 1, 1, 1, 1 };
+
+    const struct
+    {
+        const char* what;
+        int exercise, slaves, eqScheme;
+        std::array<int, 8> channels;
+        std::array<int, 16> answers;
+        const char* why; // nullptr: something to ask
+    } cases[] = {
+        { "channels: all ticked", 1, 3, 1001, allChannels, all, nullptr },
+        { "channels: no slaves", 1, 0, 1001, allChannels, all, "Error: slaves must be > zero." },
+        { "channels: none ticked", 1, 3, 1001, noChannel, all, "Error: channels must be > zero." },
+        { "channels: only one beyond the slaves", 1, 3, 1001, onlyTheFourth, all, "Error: channels must be > zero." },
+        { "channels: only No Effect", 1, 3, 1001, allChannels, onlyNoEffect, "Error: effects must be > zero." },
+        { "effects: only No Effect", 2, 0, 1001, noChannel, onlyNoEffect, nullptr },
+        { "effects: none ticked", 2, 3, 1001, allChannels, nothing, "Error: effects must be > zero." },
+        { "effects: only one beyond the nine", 2, 3, 1001, allChannels, onlyTheTwelfth, "Error: effects must be > zero." },
+        { "gain: none ticked", 3, 0, 1001, noChannel, nothing, "Error: answers must be > zero." },
+        { "gain: only one beyond the ten", 3, 0, 1001, noChannel, onlyTheTwelfth, "Error: answers must be > zero." },
+        { "EQ of ten: only the sixteenth", 5, 0, 1001, noChannel, onlyTheSixteenth, "Error: answers must be > zero." },
+        { "EQ of sixteen: only the sixteenth", 5, 0, 1003, noChannel, onlyTheSixteenth, nullptr },
+        { "no exercise: stops every effect", 0, 0, 1001, noChannel, nothing, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuestionInputs in;
+        in.exercise = c.exercise;
+        in.slaveCount = c.slaves;
+        in.channelEnabled = c.channels;
+        in.questionEnabled = c.answers;
+        in.tabs.forExercise (ExerciseSchema::equaliserFrequency).scheme = c.eqScheme;
+        in.tabs.forExercise (ExerciseSchema::gain).scheme = 1001;
+
+        const char* why = findNothingToAsk (in);
+        EXPECT_EQ (std::string (why != nullptr ? why : "(something)"), std::string (c.why != nullptr ? c.why : "(something)")) << c.what;
+    }
+}
+
 TEST (QuestionDraw, TargetChannelAmongTheEnabledChannels)
 {
     const struct
