@@ -12,11 +12,12 @@ lirn_install_packages "${LIRN_PACKAGES[@]}"
 
 jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target Lirn_Standalone Lirn_VST3 -j "$jobs"
+cmake --build build --target Lirn_Standalone Lirn_VST3 lirn-examtag -j "$jobs"
 
 app="$root/build/Lirn_artefacts/Release/Standalone/Lirn"
 echo "Standalone: $app"
 echo "VST3:       $root/build/Lirn_artefacts/Release/VST3/Lirn.vst3"
+echo "Exam tool:  $root/build/tools/examtag/lirn-examtag"
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$app"
