@@ -24,7 +24,9 @@ public:
         root = mkdtemp (pattern.data()) != nullptr ? pattern : std::string();
     }
 
-    ~ScopedTree()
+    ~ScopedTree() { remove(); }
+
+    void remove() const
     {
         if (! root.empty())
             std::system (("rm -rf '" + root + "'").c_str());
@@ -69,7 +71,10 @@ TEST (FileSearch, FollowsLinksAndListsEachFileOnce)
 
     // In a child process first, where a search that never ends fails the test.
     lirntest::expectFinishesInChild (120, [&]
-                                     { lirn::findFiles (roots, suffixes); });
+                                     {
+                                         lirn::findFiles (roots, suffixes);
+                                         // The child's own tree.
+                                         tree.remove(); });
     ASSERT_FALSE (HasFailure());
 
     const auto found = lirn::findFiles (roots, suffixes);
@@ -162,7 +167,10 @@ TEST (FileSearch, FindsTheFoldersWhereAPlainSearchEnds)
         limits.maxDepth = c.maxDepth;
 
         lirntest::expectFinishesInChild (120, [&]
-                                         { lirn::findFiniteFolders (roots, limits); });
+                                         {
+                                             lirn::findFiniteFolders (roots, limits);
+                                             // The child's own tree.
+                                             tree.remove(); });
         ASSERT_FALSE (HasFailure());
 
         const auto finite = lirn::findFiniteFolders (roots, limits);
