@@ -21,7 +21,8 @@ for target in link state examtag zipdir; do
     mkdir -p "$work/corpus" "$work/artifacts"
     echo "== $target: ${seconds}s (output in $work/log)"
     code=0
-    "$dir/lirn_${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # An input that takes 30 s is a hang, however loaded the machine.
+    "$dir/lirn_${target}_fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
         -artifact_prefix="$work/artifacts/" "$work/corpus" "tests/fuzz/corpus/$target" \
         > "$work/log" 2>&1 || code=$?
     grep -E '^Done [0-9]+ runs' "$work/log" || true

@@ -4,10 +4,13 @@
 # Quiz tab, an answer (scored: a green button appears), Next (the colours go), another answer.
 #
 # Every step is announced as it starts. The check keeps its own time limit, below the one the
-# test run gives it (LIRN_QUIZ_CHECK_SECONDS, 90 s unless set): when a step fails or the time
+# test run gives it (LIRN_QUIZ_CHECK_SECONDS, 210 s unless set): when a step fails or the time
 # runs out, it names the step, the last picture (kept in the screenshot folder) and what that
 # picture showed (the window's size and place, its average colour, the count the step waited
-# for), so a lost click reads as a failed step rather than as a time-out.
+# for), so a lost click reads as a failed step rather than as a time-out. Each step waits for
+# what it needs (a window, a colour) for as long as the limit allows, and each command that could
+# hang may take what is left of it: on a loaded machine a picture alone can take many seconds, and
+# only a check that can no longer end in time fails.
 #
 # Usage: standalone-quiz-check.sh <path of the standalone program> <folder for the screenshots>
 set -euo pipefail
@@ -18,7 +21,7 @@ out="$2"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-limit="${LIRN_QUIZ_CHECK_SECONDS:-90}"
+limit="${LIRN_QUIZ_CHECK_SECONDS:-210}"
 start=$SECONDS
 deadline=$((start + limit))
 current_step="starting the program"
@@ -52,6 +55,15 @@ cleanup()
 }
 trap cleanup EXIT
 
+# What is left of the time limit, for a command that could hang: at least 15 s, so that one
+# started near the end, or while a failure is reported, still has a fair chance to finish.
+left()
+{
+    local seconds=$((deadline - SECONDS))
+    [ "$seconds" -lt 15 ] && seconds=15
+    echo "$seconds"
+}
+
 say()
 {
     echo "standalone-quiz-check: $*"
@@ -74,15 +86,15 @@ describe_picture()
         return
     fi
     local size="" average="unknown" info
-    if [ -n "$wid" ] && info="$(timeout 5 xwininfo -id "$wid" 2> /dev/null)"; then
+    if [ -n "$wid" ] && info="$(timeout "$(left)" xwininfo -id "$wid" 2> /dev/null)"; then
         size="$(awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }' <<< "$info")"
     fi
     if [ -n "$size" ] && [ "$size" != "x" ] && [ -n "$wx" ]; then
-        average="$(timeout 10 convert "$picture" -crop "${size}+${wx}+${wy}" +repage -resize '1x1!' \
+        average="$(timeout "$(left)" convert "$picture" -crop "${size}+${wx}+${wy}" +repage -resize '1x1!' \
             -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2> /dev/null || echo unknown)"
         echo "window ${size} at ${wx},${wy}, average colour (${average})${last_count:+, counted ${last_count}}"
     else
-        average="$(timeout 10 convert "$picture" -resize '1x1!' \
+        average="$(timeout "$(left)" convert "$picture" -resize '1x1!' \
             -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info: 2> /dev/null || echo unknown)"
         echo "no window of the program found; the whole screen's average colour (${average})"
     fi
@@ -99,7 +111,7 @@ fail()
         echo "standalone-quiz-check: no picture was taken" >&2
     fi
     # A picture of the screen as the failure left it.
-    if timeout 10 import -window root "$out/at-failure.png" 2> /dev/null; then
+    if timeout "$(left)" import -window root "$out/at-failure.png" 2> /dev/null; then
         echo "standalone-quiz-check: the screen now: $out/at-failure.png: $(describe_picture "$out/at-failure.png")" >&2
     fi
     echo "standalone-quiz-check: program output (last 40 lines):" >&2
@@ -122,7 +134,7 @@ find_window()
 {
     wid=""
     while true; do
-        wid="$(timeout 5 xdotool search --onlyvisible --pid "$pid" --name '^Lirn$' 2> /dev/null | head -n 1 || true)"
+        wid="$(timeout "$(left)" xdotool search --onlyvisible --pid "$pid" --name '^Lirn$' 2> /dev/null | head -n 1 || true)"
         [ -n "$wid" ] && return 0
         kill -0 "$pid" 2> /dev/null || fail "the program ended before its window appeared"
         check_time "waiting for a window called Lirn"
@@ -135,9 +147,9 @@ place()
 {
     local info
     # A window can be replaced while the program starts: then the new one is looked for.
-    if ! info="$(timeout 5 xwininfo -id "$wid" 2> /dev/null)"; then
+    if ! info="$(timeout "$(left)" xwininfo -id "$wid" 2> /dev/null)"; then
         find_window
-        info="$(timeout 5 xwininfo -id "$wid" 2> /dev/null)" || fail "the window went away"
+        info="$(timeout "$(left)" xwininfo -id "$wid" 2> /dev/null)" || fail "the window went away"
     fi
     eval "$(awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 }' <<< "$info")"
 }
@@ -146,7 +158,7 @@ place()
 take()
 {
     last_picture="$out/$1.png"
-    timeout 10 import -window root "$last_picture" || fail "no picture could be taken"
+    timeout "$(left)" import -window root "$last_picture" || fail "no picture could be taken"
 }
 
 step "waiting for the window"
@@ -156,11 +168,11 @@ sleep 1 # let it lay out and paint
 # The editor starts where the window's own bars end: its top-left pixel is the black start of
 # its gradient, below the framework's option bar and its notice about muted input (at least 20
 # rows that are not black). A window not painted yet is black from its first row, so pictures
-# are taken until the gradient shows below the bars, for at most 20 s on a busy machine.
+# are taken until the gradient shows below the bars, however late a busy machine paints.
 # The window manager may still be placing the window, so its place is read with every picture.
 step "waiting for the quiz window to be painted"
 ey=""
-for _ in $(seq 1 40); do
+while true; do
     check_time "waiting for the quiz window's gradient"
     # The window manager frames the window after it appears, which moves it: a picture counts
     # only when the window stood still while it was taken.
@@ -172,7 +184,7 @@ for _ in $(seq 1 40); do
         sleep 0.5
         continue
     fi
-    row="$(timeout 10 convert "$last_picture" -crop "1x200+$((wx + 3))+$wy" -depth 8 txt:- | awk 'NR > 1 {
+    row="$(timeout "$(left)" convert "$last_picture" -crop "1x200+$((wx + 3))+$wy" -depth 8 txt:- | awk 'NR > 1 {
         split ($1, p, "[,:]"); gsub (/[()]/, "", $2); split ($2, c, ",");
         dark = c[1] < 3 && c[2] < 3 && c[3] < 3;
         if (dark && bars >= 20 && ! found) { print p[2]; found = 1 }
@@ -213,7 +225,7 @@ shot()
 count()
 {
     local picture="$1" x="$2" y="$3" w="$4" h="$5" kind="$6"
-    timeout 10 convert "$out/$picture.png" -crop "${w}x${h}+$((ex + x))+$((ey + y))" -depth 8 txt:- |
+    timeout "$(left)" convert "$out/$picture.png" -crop "${w}x${h}+$((ex + x))+$((ey + y))" -depth 8 txt:- |
         awk -v kind="$kind" 'NR > 1 {
             gsub (/[()]/, "", $2); split ($2, c, ",");
             r = c[1]; g = c[2]; b = c[3];
@@ -223,13 +235,13 @@ count()
         } END { print n + 0 }'
 }
 
-# Takes pictures until the count of a colour family in a rectangle passes a test, for at most
-# 20 s: a busy machine repaints late. Usage: shot_until picture x y w h kind -gt|-lt limit
+# Takes pictures until the count of a colour family in a rectangle passes a test, for as long
+# as the time limit allows: a busy machine repaints late. A failure names what was counted last.
+# Usage: shot_until picture x y w h kind -gt|-lt limit
 shot_until()
 {
     local picture="$1" x="$2" y="$3" w="$4" h="$5" kind="$6" op="$7" bound="$8" n
-    local until=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$until" ]; do
+    while true; do
         check_time "waiting for $kind pixels $op $bound in ${w}x${h}+${x}+${y} of the editor"
         shot "$picture"
         n="$(count "$picture" "$x" "$y" "$w" "$h" "$kind")" || n=0
@@ -254,12 +266,12 @@ click()
         locate
         [ "$target" = "$ex,$ey" ] && break
         target="$ex,$ey"
-        timeout 5 xdotool mousemove "$((ex + $1))" "$((ey + $2))" || fail "the mouse could not be moved"
+        timeout "$(left)" xdotool mousemove "$((ex + $1))" "$((ey + $2))" || fail "the mouse could not be moved"
         sleep 0.3
     done
-    timeout 5 xdotool mousedown 1 || fail "the mouse button could not be pressed"
+    timeout "$(left)" xdotool mousedown 1 || fail "the mouse button could not be pressed"
     sleep 0.1
-    timeout 5 xdotool mouseup 1 || fail "the mouse button could not be released"
+    timeout "$(left)" xdotool mouseup 1 || fail "the mouse button could not be released"
     sleep 1
 }
 

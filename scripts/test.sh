@@ -12,6 +12,11 @@ lirn_install_packages "${LIRN_PACKAGES[@]}"
 jobs="$(nproc)"
 failed=()
 
+# The tests that format numbers under a decimal-comma locale run only where one is installed
+# (each takes de_DE or fr_FR, whichever the system has), and the plug-in's tests run once more
+# in German below: the locale is made before the first run, so that none of them is skipped.
+lirn_ensure_locale de_DE.UTF-8
+
 # Some sanitizer runtimes crash on kernels with high mmap randomisation; running with
 # ASLR off avoids that. Falls back to a plain run where personality() is not allowed.
 no_aslr=()
@@ -55,7 +60,6 @@ run_ctest build xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh
 echo "== Plug-in tests with the machine in German"
 # A host runs in its user's language: the plug-in must neither change its process's locale nor
 # depend on it. The plug-in tests of the Release build once more under de_DE.UTF-8.
-lirn_ensure_locale de_DE.UTF-8
 german_log=build/ctest-de_DE-output.log
 german_status=0
 env -u LC_ALL -u LANGUAGE LANG=de_DE.UTF-8 xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-wm.sh \

@@ -1,5 +1,6 @@
 #include "editor/Localisation.h"
 
+#include "common/FileSearch.h"
 #include "common/TypefaceChoice.h"
 
 #include <LirnBinaryData.h>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -192,6 +195,16 @@ juce::String faceName (const std::uint8_t* data, size_t size, size_t directory, 
     return {};
 }
 
+/** The usual font folders, where fontconfig's configuration on Linux looks. */
+std::vector<std::string> fontFolders()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return { "/usr/share/fonts",
+             "/usr/local/share/fonts",
+             home.getChildFile (".local/share/fonts").getFullPathName().toStdString(),
+             home.getChildFile (".fonts").getFullPathName().toStdString() };
+}
+
 /** Every face of the font files (.ttf, .otf and the collections .ttc, .otc) in the usual font
     folders, read once. The framework lists single font files only, and not the file behind a
     name, so the faces are found here to be checked glyph by glyph.
@@ -201,31 +214,27 @@ const std::vector<FontFileFace>& fontFaces()
     static const std::vector<FontFileFace> faces = []
     {
         std::vector<FontFileFace> list;
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-        for (const auto& folder : { juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts"), home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") })
+        // Users link font folders into each other, and a link back up would make a plain
+        // recursive search run for ever.
+        for (const auto& path : lirn::findFiles (fontFolders(), { ".ttf", ".otf", ".ttc", ".otc" }))
         {
-            auto files = folder.findChildFiles (juce::File::findFiles, true, "*.ttf;*.otf;*.ttc;*.otc");
-            files.sort();
+            const juce::File file (juce::String::fromUTF8 (path.data(), (int) path.size()));
+            juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+            const auto* data = static_cast<const std::uint8_t*> (mapped.getData());
+            const auto size = mapped.getSize();
+            if (data == nullptr || size < 12)
+                continue;
 
-            for (const auto& file : files)
+            const bool inCollection = readBig32 (data) == 0x74746366;
+            const int count = inCollection ? (int) std::min<std::uint32_t> (readBig32 (data + 8), 64) : 1;
+
+            for (int index = 0; index < count; ++index)
             {
-                juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
-                const auto* data = static_cast<const std::uint8_t*> (mapped.getData());
-                const auto size = mapped.getSize();
-                if (data == nullptr || size < 12)
-                    continue;
-
-                const bool inCollection = readBig32 (data) == 0x74746366;
-                const int count = inCollection ? (int) std::min<std::uint32_t> (readBig32 (data + 8), 64) : 1;
-
-                for (int index = 0; index < count; ++index)
-                {
-                    size_t start = 0;
-                    int numTables = 0;
-                    if (fontDirectory (data, size, index, start, numTables))
-                        list.push_back ({ file, index, inCollection, faceName (data, size, start, numTables, 1), faceName (data, size, start, numTables, 2) });
-                }
+                size_t start = 0;
+                int numTables = 0;
+                if (fontDirectory (data, size, index, start, numTables))
+                    list.push_back ({ file, index, inCollection, faceName (data, size, start, numTables, 1), faceName (data, size, start, numTables, 2) });
             }
         }
 
@@ -454,8 +463,37 @@ void clear()
     }
 }
 
+void makeTheFontListFinite()
+{
+    // Once per process, on the message thread, and only while the framework has not built its
+    // list: it builds it once, and reads the variable only then.
+    static bool done = false;
+    if (std::exchange (done, true))
+        return;
+
+    if (const char* chosen = std::getenv ("JUCE_FONT_PATH"); chosen != nullptr && *chosen != 0)
+        return; // the user's choice
+
+    const auto finite = lirn::findFiniteFolders (fontFolders());
+    if (finite.allRootsFinite)
+        return;
+
+    // The variable holds a list separated by ';' or ','; a folder whose name has either is left
+    // out. With no folder left, a name that is no folder keeps the framework away from its own.
+    juce::StringArray folders;
+    for (const auto& folder : finite.folders)
+        if (folder.find_first_of (";,") == std::string::npos)
+            folders.add (juce::String::fromUTF8 (folder.data(), (int) folder.size()));
+
+    setenv ("JUCE_FONT_PATH", folders.isEmpty() ? "/dev/null" : folders.joinIntoString (";").toRawUTF8(), 1);
+    juce::Font::findAllTypefaceNames(); // builds the list
+    unsetenv ("JUCE_FONT_PATH");
+}
+
 juce::Typeface::Ptr findTypefaceFor (const juce::String& language)
 {
+    makeTheFontListFinite();
+
     // A face is checked and read once per process (some megabytes); every later window shares
     // it. Every window is built on the message thread.
     static std::map<juce::String, juce::Typeface::Ptr> chosen;

@@ -41,6 +41,15 @@ juce::Typeface::Ptr getTypefaceInUse();
 */
 void clear();
 
+/** Makes sure that the framework's own list of the system's fonts, which it builds the first
+    time a text is drawn or measured, can be built: the framework searches the font folders
+    following every link, and one link back up (a/up -> ..) in them would keep it, and the
+    window, searching for ever. When a folder holds such links, the list is built at once from
+    the folders where the search ends. Runs once per process, on the message thread; call it
+    before the first text is drawn.
+*/
+void makeTheFontListFinite();
+
 /** The typeface that draws a CJK language's window ("ja", "ko"): of the faces of the installed
     font files, single ones (.ttf, .otf) and those of collections (.ttc, .otc: Debian's Noto CJK
     fonts come only so), the one that lirn::chooseTypeface takes for the characters of the

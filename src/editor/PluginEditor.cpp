@@ -47,6 +47,7 @@ void setFaces (juce::DrawableButton& button, const juce::Image& image, juce::Col
 
 juce::AudioProcessorEditor* createLirnEditor (LirnAudioProcessor& processor, int editorNumber)
 {
+    Localisation::makeTheFontListFinite();
     return new LirnAudioProcessorEditor (processor, editorNumber);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/link/InterInstanceLink.h"
 #include "engine/link/LinkMessage.h"
 #include "engine/state/KeptLesson.h"
+#include "engine/state/PreferencesFile.h"
 #include "engine/state/QuestionInForce.h"
 #include "engine/state/QuizState.h"
 #include "engine/state/StateBlob.h"
@@ -156,7 +157,7 @@ public:
     std::atomic<bool> noiseOn { false };
 
     juce::PropertySet preferenceDefaults { false }; // outlives preferencesFile, its fallback
-    std::unique_ptr<juce::PropertiesFile> preferencesFile;
+    std::unique_ptr<PreferencesFile> preferencesFile;
 
     // Host parameters, owned by the framework once added; also in index order in parameterList.
     juce::AudioParameterFloat* difficulty = nullptr;

@@ -31,4 +31,5 @@ list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkConnections.cpp
     ${CMAKE_CURRENT_LIST_DIR}/link/LinkSocketConnection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/Preferences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state/PreferencesFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state/StateBlob.cpp)

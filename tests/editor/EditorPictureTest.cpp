@@ -39,8 +39,9 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 12)
 }
 } // namespace
 
-// The master's window as a student first sees it, saved as a picture beside the tests (the
-// README shows it) and checked to be the quiz window rather than a blank or generic panel.
+// The master's window as a student first sees it, saved as a picture beside the test program in
+// the build folder, wherever the tests run from, and checked to be the quiz window rather than a
+// blank or generic panel.
 TEST (EditorPicture, TheMastersWindowShowsTheQuiz)
 {
     EditorFixture f (9, 0, 2);
@@ -51,7 +52,7 @@ TEST (EditorPicture, TheMastersWindowShowsTheQuiz)
     ASSERT_EQ (image.getWidth(), 452);
     ASSERT_EQ (image.getHeight(), 590);
 
-    const auto saved = juce::File::getCurrentWorkingDirectory().getChildFile ("lirn-window.png");
+    const auto saved = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("lirn-window.png");
     saved.deleteFile();
     {
         juce::FileOutputStream out (saved);

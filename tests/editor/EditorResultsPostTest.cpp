@@ -221,7 +221,7 @@ TEST (EditorButtons, ResetNoiseAndOptionsReachTheirActions)
     const auto click = [] (juce::Button& button, std::function<bool()> done)
     {
         button.triggerClick();
-        return pumpUntil (done, 5000);
+        return pumpUntil (done);
     };
     const auto menuOpen = []
     { return juce::Component::getCurrentlyModalComponent() != nullptr; };

@@ -7,6 +7,7 @@ list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorResultsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTickTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorTimerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FontFoldersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizFlowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizInForceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QuizInvariantTest.cpp

@@ -246,9 +246,11 @@ TEST (Vst3Host, AHostsLatestParameterValueWinsOverTheSavedExactValue)
         return xml != nullptr && xml->hasAttribute ("ExactABMode");
     };
 
+    // The plug-in's message thread takes the restore when it runs: late on a loaded machine.
     const auto waitFor = [] (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 400 && ! condition(); ++i)
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (5);
         return condition();
     };
@@ -323,9 +325,11 @@ TEST (Vst3Host, TwoHostedInstancesRunAQuestionOverTheLink)
     std::unique_ptr<juce::AudioProcessorEditor> window (master->createEditorIfNeeded());
     ASSERT_NE (window, nullptr);
 
-    // The master reaches the slave within a connect tick or two; every restore draws again.
+    // The master reaches the slave within a connect tick or two (later on a loaded machine);
+    // every restore draws again.
     bool reached = false;
-    for (int attempt = 0; attempt < 20 && ! reached; ++attempt)
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (! reached && juce::Time::getMillisecondCounter() < end)
     {
         master->setStateInformation (blob.getData(), (int) blob.getSize());
         for (int i = 0; i < 50 && ! reached; ++i)

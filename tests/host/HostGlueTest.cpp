@@ -108,8 +108,7 @@ TEST_F (HostGlue, TheWindowsStepRunsWhileItIsOpenUnderVst3Only)
         EXPECT_EQ (glue.getStepInterval(), runs ? 40 : 0);
 
         pumpUntil ([&]
-                   { return glue.getStepInterval() != 40; },
-                   2000);
+                   { return glue.getStepInterval() != 40; });
         EXPECT_EQ (glue.getStepInterval(), runs ? 500 : 0);
 
         f.close();

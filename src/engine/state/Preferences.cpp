@@ -1,10 +1,20 @@
 #include "engine/state/Preferences.h"
 
 #include "common/LeadingInteger.h"
+#include "common/RegularFile.h"
 #include "engine/dsp/MirovaneFilter.h"
 #include "engine/state/PreferencesScan.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LirnPreferences
 {
@@ -16,35 +26,112 @@ juce::File& folderOverride()
     return folder;
 }
 
-/** False for a file whose bytes the framework's reader must not be given (see PreferencesScan).
-    A file that cannot be opened is left to that reader, which cannot open it either.
+/** The name of the n-th copy set aside: "LIRN.settings.damaged", then "LIRN.settings(2).damaged"
+    and onwards.
 */
-bool isSafeToRead (const juce::File& file)
+juce::String asideName (const juce::String& fileName, int n)
 {
-    if (! file.existsAsFile())
-        return true;
-
-    const PreferencesScan::Limits limits;
-
-    if (file.getSize() > static_cast<juce::int64> (limits.maxBytes))
-        return false;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return true;
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (limits.maxBytes) + 1); // it may have grown since
-    return PreferencesScan::isWithinLimits ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, limits);
+    return n <= 1 ? fileName + ".damaged" : fileName + "(" + juce::String (n) + ").damaged";
 }
 
-/** Keeps the user's copy of a damaged file beside it (an earlier copy stays too, the new one
-    takes a numbered name), so that nothing they had is lost when the defaults are written.
+/** The number that asideName gave a name, or 0 for a name it does not give. */
+int asideNumber (const juce::String& name, const juce::String& fileName)
+{
+    if (name == asideName (fileName, 1))
+        return 1;
+
+    const auto start = fileName + "(";
+    const juce::String end (").damaged");
+
+    if (! name.startsWith (start) || ! name.endsWith (end))
+        return 0;
+
+    const auto digits = name.substring (start.length(), name.length() - end.length());
+
+    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789") || digits[0] == '0')
+        return 0;
+
+    const auto n = digits.getIntValue();
+    return n >= 2 ? n : 0;
+}
+
+bool isThere (const juce::File& path)
+{
+    struct stat info = {};
+    return lstat (path.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
+/** rename() that never replaces what is at 'to' (EEXIST then). */
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    const auto* source = from.getFullPathName().toRawUTF8();
+    const auto* target = to.getFullPathName().toRawUTF8();
+
+    if (renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+
+    // A file system that cannot promise it: the name is looked at first.
+    if (isThere (to))
+    {
+        errno = EEXIST;
+        return false;
+    }
+
+    return rename (source, target) == 0;
+}
+
+/** The first copy set aside is what the user had when the damage began, and the newest show
+    what damages it now; the ones between repeat that. Every start with a damaged file adds one,
+    so older numbered copies go. A folder set aside is never deleted: it holds more than one file.
+*/
+constexpr int numberedCopiesKept = 3;
+
+void dropOldCopies (const juce::File& file)
+{
+    std::vector<std::pair<int, juce::File>> numbered;
+
+    for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*.damaged", juce::File::FollowSymlinks::no))
+        if (const auto n = asideNumber (entry.getFileName(), file.getFileName()); n >= 2)
+            numbered.emplace_back (n, entry);
+
+    if ((int) numbered.size() <= numberedCopiesKept)
+        return;
+
+    std::sort (numbered.begin(), numbered.end(), [] (const auto& a, const auto& b)
+               { return a.first > b.first; });
+
+    for (size_t i = numberedCopiesKept; i < numbered.size(); ++i)
+        unlink (numbered[i].second.getFullPathName().toRawUTF8()); // a folder stays: unlink leaves it
+}
+
+/** Moves whatever is at the path (a link as the link) to the next copy's name beside it, so that
+    nothing the user had is lost when the defaults are written; a copy already there is never
+    replaced, even by another instance setting a file aside at the same moment.
 */
 bool moveAside (const juce::File& file)
 {
-    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling());
+    const auto fileName = file.getFileName();
+    int newest = 0;
+
+    for (const auto& entry : file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false, "*.damaged", juce::File::FollowSymlinks::no))
+        newest = juce::jmax (newest, asideNumber (entry.getFileName(), fileName));
+
+    for (int n = newest + 1; n <= newest + 100; ++n)
+    {
+        if (renameWithoutReplacing (file, file.getSiblingFile (asideName (fileName, n))))
+        {
+            dropOldCopies (file);
+            return true;
+        }
+
+        if (errno != EEXIST)
+            return false;
+    }
+
+    return false;
 }
 
 juce::String beforeFirstComma (const juce::String& t) { return t.upToFirstOccurrenceOf (",", false, false); }
@@ -129,31 +216,41 @@ void fillDefaults (juce::PropertySet& defaults)
         defaults.setValue (key.name, key.defaultText);
 }
 
-std::unique_ptr<juce::PropertiesFile> open (juce::PropertySet& defaults)
+std::unique_ptr<PreferencesFile> open (juce::PropertySet& defaults)
 {
     const auto file = getFile();
     fillDefaults (defaults);
 
     const auto withDefaults = [&defaults] (const juce::File& f)
     {
-        auto prefs = std::make_unique<juce::PropertiesFile> (f, makeOptions());
+        auto prefs = std::make_unique<PreferencesFile> (f, makeOptions());
         prefs->setFallbackPropertySet (&defaults);
         return prefs;
     };
 
-    // A file too large or too deep for the framework's reader is damaged, and is set aside before
-    // that reader sees it. When it cannot be moved, it is neither read nor written: this run works
-    // from the defaults alone (a properties file without a file never saves).
-    if (! isSafeToRead (file) && ! moveAside (file) && file.exists())
+    // Read once: what is parsed below is what was scanned, whatever happens to the path meanwhile.
+    const PreferencesScan::Limits limits;
+    const auto found = lirn::readRegularFile (file.getFullPathName().toStdString(), limits.maxBytes + 1); // it may have grown since
+    using Kind = lirn::FileBytes::Kind;
+
+    // What is not a regular file would block or never end when read (a named pipe, a device), and a
+    // file too large or too deep for the framework's XML reader would crash or stall it: either is
+    // set aside unread. When it cannot be moved, it is neither read nor written: this run works
+    // from the defaults alone (a preferences file without a file never saves).
+    const bool damaged = found.kind == Kind::notRegular
+                         || (found.kind == Kind::regular && ! PreferencesScan::isWithinLimits (found.bytes, limits));
+
+    if (damaged && ! moveAside (file) && isThere (file))
         return withDefaults (juce::File());
 
     auto prefs = withDefaults (file);
+    const bool readable = damaged || found.kind == Kind::missing || (found.kind == Kind::regular && prefs->loadFrom (found.bytes));
 
     if (readInteger (prefs->getValue (existsKey)) != 0)
         return prefs;
 
-    // Writing the defaults would replace a damaged file: keep the user's copy aside first.
-    if (file.exists() && ! prefs->isValidFile() && ! moveAside (file))
+    // Writing the defaults would replace a file that was not read: keep the user's copy aside first.
+    if (! readable && ! moveAside (file) && isThere (file))
         return prefs;
 
     prefs->setValue (existsKey, "1");

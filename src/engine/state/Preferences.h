@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/state/PreferencesFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 class MirovaneFilter;
@@ -55,13 +57,16 @@ void setFolderOverride (const juce::File& folder);
 void fillDefaults (juce::PropertySet& defaults);
 
 /** Opens the file with 'defaults' as its fallback and writes the defaults when the file has
-    never been written (PrefsExist missing or 0). A file that exists but cannot be read as a
-    properties file, or is larger or deeper than the reader can take safely (PreferencesScan), is
-    moved aside to "LIRN.settings.damaged" first, so that nothing the user had is lost; when it
-    cannot be moved, nothing is written over it.
+    never been written (PrefsExist missing or 0). The file is read once, and what is parsed is
+    what was checked. What is there but is not a regular file after links (a folder, a named
+    pipe, a device), a file that cannot be read as a properties file, and one larger or deeper
+    than the reader can take safely (PreferencesScan) are moved aside first, to
+    "LIRN.settings.damaged" and then numbered names beside it (the first and the three newest are
+    kept), so that nothing the user had is lost; when it cannot be moved, nothing is written over
+    it, and what is not a regular file is never opened.
     'defaults' must outlive the returned file.
 */
-std::unique_ptr<juce::PropertiesFile> open (juce::PropertySet& defaults);
+std::unique_ptr<PreferencesFile> open (juce::PropertySet& defaults);
 
 /** Parses every key of 'settings' and stores the values in the engine's difficulty table. */
 void applyToEngine (const juce::PropertySet& settings, MirovaneFilter& engine);

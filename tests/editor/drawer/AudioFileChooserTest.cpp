@@ -298,6 +298,11 @@ TEST (AudioFileChooser, AChooserThatClosesAfterItsOwnerHasGoneDoesNothing)
 
 TEST (AudioFileChooser, TheFrameworksChooserStaysPendingUntilItCloses)
 {
+    // Without a desktop chooser program the framework shows its own dialog, which a test can
+    // close; the platform's dialog is another process.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own file dialog is in use";
+
     lirntest::PreparedProcessor processor (2, 2, 48000.0, 512);
     lirntest::DrawerHost host (*processor);
     AudioFileChooser real (host);
@@ -306,19 +311,13 @@ TEST (AudioFileChooser, TheFrameworksChooserStaysPendingUntilItCloses)
     EXPECT_TRUE (real.isPending());
     EXPECT_FALSE (real.open());
 
-    // Without a desktop chooser program the framework shows its own dialog, which a test can
-    // close; the platform's dialog is another process.
     juce::FileChooserDialogBox* dialog = nullptr;
-    const bool shown = lirntest::pumpUntil ([&]
-                                            {
-                                                for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-                                                    if (auto* d = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                                                        dialog = d;
-                                                return dialog != nullptr; },
-                                            2000);
-
-    if (! shown)
-        GTEST_SKIP() << "the platform's own file dialog is in use";
+    ASSERT_TRUE (lirntest::pumpUntil ([&]
+                                      {
+                                          for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                                              if (auto* d = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                                                  dialog = d;
+                                          return dialog != nullptr; }));
 
     EXPECT_EQ (dialog->getName(), "Select an audio file...");
     EXPECT_TRUE (real.isPending());

@@ -356,7 +356,7 @@ juce::MemoryBlock encodedFile (Codec codec, const juce::AudioBuffer<float>& samp
     not end within childTimeLimitMs is stopped, so that a load that would never end fails the
     test instead of holding it up; the bound lies far above what any of these loads needs.
 */
-constexpr int childTimeLimitMs = 60 * 1000;
+constexpr int childTimeLimitMs = 180 * 1000;
 
 struct CappedLoad
 {

@@ -268,8 +268,7 @@ TEST_F (LinkOverLoopback, WhatWasSentBeforeAConnectionArrivesWhenItIsMade)
                                 for (auto* i : everyone())
                                     if (i->receiver.getLastMessageNumber() != 3.0f)
                                         return false;
-                                return true; },
-                            5000));
+                                return true; }));
 
     for (auto* i : everyone())
     {

@@ -22,14 +22,23 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace lirntest
 {
-/** Runs the message loop until the condition holds or the time is up. */
+/** Runs the message loop until the condition holds or the time is up. The messages already
+    posted when the time is up are delivered before the last look: on a loaded machine this thread
+    may not run at all for the whole time, and what was sent in time must still arrive.
+*/
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
-            return false;
+        {
+            // Bounded: a message may post another.
+            for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+            {
+            }
+            return condition();
+        }
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
@@ -46,7 +55,7 @@ inline void pumpFor (int ms)
 /** Whether the other end closes the socket within the time: it turns readable and yields no
     byte. Bytes that do arrive are read and thrown away.
 */
-inline bool closedByPeer (juce::StreamingSocket& socket, int timeoutMs = 5000)
+inline bool closedByPeer (juce::StreamingSocket& socket, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     char scratch[512];

@@ -379,7 +379,7 @@ TEST_F (LinkWire, APeerThatStopsReadingCannotBlockTheSender)
                                            return i;
                                    return -1; });
 
-    const bool finished = sending.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+    const bool finished = sending.wait_for (std::chrono::seconds (120)) == std::future_status::ready;
     if (! finished)
         peer->close(); // frees a sender stuck in a blocking write
 

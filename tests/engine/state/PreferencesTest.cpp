@@ -1,3 +1,4 @@
+#include "common/FinishesInChild.h"
 #include "engine/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using lirntest::ScopedPreferencesFolder;
 using Table = MirovaneFilter::DifficultyTable;
@@ -346,13 +353,11 @@ const std::string markedStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<
                                 "  <VALUE name=\"defaultEasyGainDB\" val=\"-12\"/>\n";
 const std::string propertiesEnd = "</PROPERTIES>\n";
 
-/** The defaults were written over a file set aside unchanged, and the processor holds them. */
-void expectSetAside (const ScopedPreferencesFolder& prefs, const std::string& content, const LirnAudioProcessor& p)
+/** The processor holds the defaults, and they were written into the file. */
+void expectDefaultsWritten (const ScopedPreferencesFolder& prefs, const LirnAudioProcessor& p)
 {
     expectDefaultTable (p.leftFilter->getDifficultyTable(), "left engine");
     expectDefaultTable (p.rightFilter->getDifficultyTable(), "right engine");
-    const auto kept = fileText (prefs.file().getSiblingFile ("LIRN.settings.damaged"));
-    EXPECT_TRUE (kept == content) << "set aside: " << kept.size() << " bytes of " << content.size();
 
     juce::PropertiesFile file (prefs.file(), LirnPreferences::makeOptions());
     EXPECT_EQ (file.getValue ("PrefsExist"), juce::String ("1"));
@@ -360,13 +365,13 @@ void expectSetAside (const ScopedPreferencesFolder& prefs, const std::string& co
         EXPECT_EQ (file.getValue (name), juce::String (text)) << name;
 }
 
-/** Restores a gtest flag that a test changes. */
-struct ScopedDeathTestStyle
+/** The defaults were written over a file set aside unchanged, and the processor holds them. */
+void expectSetAside (const ScopedPreferencesFolder& prefs, const std::string& content, const LirnAudioProcessor& p)
 {
-    explicit ScopedDeathTestStyle (const char* style) { GTEST_FLAG_SET (death_test_style, style); }
-    ~ScopedDeathTestStyle() { GTEST_FLAG_SET (death_test_style, saved); }
-    const std::string saved = GTEST_FLAG_GET (death_test_style);
-};
+    expectDefaultsWritten (prefs, p);
+    const auto kept = fileText (prefs.file().getSiblingFile ("LIRN.settings.damaged"));
+    EXPECT_TRUE (kept == content) << "set aside: " << kept.size() << " bytes of " << content.size();
+}
 } // namespace
 
 // The framework's reader goes one level down its stack per nested element: 50 000 of them
@@ -378,19 +383,14 @@ TEST (Preferences, AFileTooDeepForTheReaderIsSetAsideInsteadOfCrashing)
     const auto deep = markedStart + repeated ("<a>", 50000) + repeated ("</a>", 50000) + propertiesEnd;
     replaceWithBytes (prefs.file(), deep);
 
-    {
-        // A new process running this test again, not a fork of this process and its threads.
-        ScopedDeathTestStyle style ("threadsafe");
-        ASSERT_EXIT (
-            {
-                {
-                    LirnAudioProcessor p;
-                }
-                std::_Exit (0);
-            },
-            testing::ExitedWithCode (0),
-            "");
-    }
+    lirntest::expectFinishesInChild (120, [&prefs]
+                                     {
+                                         {
+                                             LirnAudioProcessor p;
+                                         }
+                                         // The child's own folder.
+                                         prefs.folder.deleteRecursively(); });
+    ASSERT_FALSE (HasFailure());
 
     LirnAudioProcessor p;
     expectSetAside (prefs, deep, p);
@@ -461,4 +461,218 @@ TEST (Preferences, FilesBeyondTheReadersLimitsAreSetAsideAndOthersKeepTheirValue
             EXPECT_FALSE (prefs.file().getSiblingFile ("LIRN.settings.damaged").exists());
         }
     }
+}
+
+namespace
+{
+/** Counts, while it lives, the opens of a file or folder by any process: of the node itself, or
+    of the names inside a watched folder. Closes are watched too: the system merges an event with
+    the one before it when both are the same, so only open, close, open shows two opens.
+*/
+class OpenWatch
+{
+public:
+    explicit OpenWatch (const juce::File& watched)
+        : fd (inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE (inotify_add_watch (fd, watched.getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE), 0) << watched.getFullPathName();
+    }
+
+    ~OpenWatch() { close (fd); }
+
+    /** Opens seen so far: of the given name in the folder, or of the watched node for "". */
+    int opens (const std::string& name = {})
+    {
+        alignas (inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read (fd, buffer, sizeof (buffer))) > 0;)
+        {
+            for (ssize_t at = 0; at < got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+                if ((event->mask & IN_OPEN) != 0)
+                    seen.push_back (event->len > 0 ? std::string (event->name) : std::string());
+                at += (ssize_t) (sizeof (inotify_event) + event->len);
+            }
+        }
+        return (int) std::count (seen.begin(), seen.end(), name);
+    }
+
+private:
+    const int fd;
+    std::vector<std::string> seen;
+};
+
+mode_t kindOf (const juce::File& f)
+{
+    struct stat info = {};
+    return lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+bool makeSocket (const juce::File& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto name = path.getFullPathName().toStdString();
+    if (name.size() >= sizeof (address.sun_path))
+        return false;
+    std::copy (name.begin(), name.end(), address.sun_path);
+
+    const int s = socket (AF_UNIX, SOCK_STREAM, 0);
+    const bool made = s >= 0 && bind (s, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+    if (s >= 0)
+        close (s); // the socket's name stays
+    return made;
+}
+} // namespace
+
+// A named pipe where the file should be blocked the first open for reading until a writer came,
+// and so the host, for ever. Whatever is there and is not a regular file (after links) is set
+// aside as it is, a link as the link, without being opened; the first start runs in a child
+// process, so that a hang fails this test instead of holding it up.
+TEST (Preferences, WhatIsNotARegularFileIsSetAsideWithoutBeingOpened)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File& path)> make;
+        const char* pipe; // the named pipe's name in the folder, or nullptr
+        mode_t setAside;
+    };
+
+    const Case cases[] {
+        { "a named pipe", [] (const juce::File& path)
+          { return mkfifo (path.getFullPathName().toRawUTF8(), 0600) == 0; },
+          "LIRN.settings",
+          S_IFIFO },
+        { "a link to a named pipe", [] (const juce::File& path)
+          { return mkfifo (path.getSiblingFile ("pipe").getFullPathName().toRawUTF8(), 0600) == 0 && symlink ("pipe", path.getFullPathName().toRawUTF8()) == 0; },
+          "pipe",
+          S_IFLNK },
+        { "a socket", makeSocket, nullptr, S_IFSOCK },
+        { "a link to a device", [] (const juce::File& path)
+          { return symlink ("/dev/zero", path.getFullPathName().toRawUTF8()) == 0; },
+          nullptr,
+          S_IFLNK },
+    };
+
+    // Every first start runs before any in this process: in the child that runs this test again,
+    // the starts of the cases before its own would have no time limit.
+    std::vector<std::unique_ptr<ScopedPreferencesFolder>> folders;
+    for (const auto& c : cases)
+    {
+        folders.push_back (std::make_unique<ScopedPreferencesFolder>());
+        ASSERT_TRUE (c.make (folders.back()->file())) << c.what;
+    }
+
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        LirnPreferences::setFolderOverride (folders[i]->folder);
+        lirntest::expectFinishesInChild (120, [&folders]
+                                         {
+                                             {
+                                                 LirnAudioProcessor p;
+                                             }
+                                             for (const auto& f : folders) // the child's own
+                                                 f->folder.deleteRecursively(); });
+    }
+    ASSERT_FALSE (HasFailure()) << "a start did not finish: it is not tried in this process";
+
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        const auto& c = cases[i];
+        const auto& prefs = *folders[i];
+        SCOPED_TRACE (c.what);
+        LirnPreferences::setFolderOverride (prefs.folder);
+
+        // The pipe itself, whatever name it has by the time it would be opened.
+        std::unique_ptr<OpenWatch> watch;
+        if (c.pipe != nullptr)
+            watch = std::make_unique<OpenWatch> (prefs.folder.getChildFile (c.pipe));
+
+        LirnAudioProcessor p;
+        expectDefaultsWritten (prefs, p);
+        EXPECT_EQ (kindOf (prefs.file()), (mode_t) S_IFREG);
+        EXPECT_EQ (kindOf (prefs.file().getSiblingFile ("LIRN.settings.damaged")), c.setAside);
+        if (watch != nullptr)
+        {
+            EXPECT_EQ (watch->opens(), 0);
+        }
+    }
+}
+
+// The framework's reader read the file again after the scan had passed it, so a file replaced
+// in between reached that reader unscanned (and a deep one crashed it). The bytes are read once,
+// scanned, and parsed from memory.
+TEST (Preferences, AStartOpensTheFileOnce)
+{
+    ScopedPreferencesFolder prefs;
+    writeProperties (prefs.file(), { { "PrefsExist", "1" }, { "defaultEasyGainDB", "-12" } });
+
+    OpenWatch watch (prefs.folder);
+    LirnAudioProcessor p;
+    EXPECT_EQ (p.leftFilter->getDifficultyTable().gainDB[1], -12.0f);
+    EXPECT_EQ (watch.opens ("LIRN.settings"), 1);
+}
+
+// Every damaged start set one more copy aside. The first copy (what the user had when the damage
+// began) and the three newest stay; older numbered copies go, unless they are folders, which are
+// never deleted.
+TEST (Preferences, DamagedCopiesAreBounded)
+{
+    ScopedPreferencesFolder prefs;
+
+    for (int start = 1; start <= 8; ++start)
+    {
+        if (start == 2)
+        {
+            ASSERT_TRUE (prefs.file().deleteFile());
+            ASSERT_TRUE (prefs.file().createDirectory());
+            ASSERT_TRUE (prefs.file().getChildFile ("keep.txt").replaceWithText ("mine"));
+        }
+        else
+        {
+            ASSERT_TRUE (prefs.file().replaceWithText ("damage " + juce::String (start) + " <"));
+        }
+
+        LirnAudioProcessor p;
+    }
+
+    juce::StringArray kept;
+    for (const auto& f : prefs.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*.damaged"))
+        kept.add (f.getFileName() + ": " + (f.isDirectory() ? f.getChildFile ("keep.txt").loadFileAsString() : f.loadFileAsString()));
+    kept.sort (false);
+
+    EXPECT_EQ (kept.joinIntoString ("\n"), juce::StringArray ({ "LIRN.settings(2).damaged: mine", "LIRN.settings(6).damaged: damage 6 <", "LIRN.settings(7).damaged: damage 7 <", "LIRN.settings(8).damaged: damage 8 <", "LIRN.settings.damaged: damage 1 <" }).joinIntoString ("\n"));
+}
+
+// The first run writes the defaults back with the values the file held. A value that is XML is
+// kept as an element, as the framework's writer keeps it; one nested too deep for the next
+// start's check is kept as text instead, or the file would be set aside at every start after.
+TEST (Preferences, ValuesWrittenBackKeepTheFileReadable)
+{
+    ScopedPreferencesFolder prefs;
+    const auto deep = repeated ("<a>", 20) + repeated ("</a>", 20);
+    const std::string layout = "<LAYOUT><ROW><CELL width=\"1\"/></ROW></LAYOUT>";
+    writeProperties (prefs.file(), { { "deep", deep.c_str() }, { "layout", layout.c_str() } }); // never marked as written
+
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE (start);
+        LirnAudioProcessor p;
+        expectDefaultTable (p.leftFilter->getDifficultyTable(), "left engine");
+        EXPECT_FALSE (prefs.file().getSiblingFile ("LIRN.settings.damaged").exists());
+    }
+
+    const auto xml = juce::parseXML (prefs.file());
+    ASSERT_NE (xml, nullptr);
+    const auto* kept = xml->getChildByAttribute ("name", "layout");
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (kept->getFirstChildElement(), nullptr);
+    EXPECT_EQ (kept->getFirstChildElement()->getTagName(), juce::String ("LAYOUT"));
+
+    juce::PropertiesFile file (prefs.file(), LirnPreferences::makeOptions());
+    EXPECT_EQ (file.getValue ("PrefsExist"), juce::String ("1"));
+    EXPECT_EQ (file.getValue ("deep"), juce::String (deep));
+    EXPECT_EQ (file.getValue ("layout"), juce::String (layout));
 }
