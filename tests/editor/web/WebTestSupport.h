@@ -133,11 +133,13 @@ protected:
             startThread();
     }
 
+    // Every wait of the server thread is short and asks whether to exit, and closing the
+    // listener wakes its accept: it ends by itself, and is waited for, never killed.
     void stopServing()
     {
         signalThreadShouldExit();
         listener.close();
-        stopThread (10000);
+        waitForThreadToExit (-1);
     }
 
     /** Handles one connection on the server thread; true holds it open, unanswered, until the
