@@ -113,7 +113,7 @@ private:
 
     static void run (Workers* owner, Worker* worker, std::function<void()> job)
     {
-        juce::Thread::setCurrentThreadName ("Lirn web request");
+        juce::Thread::setCurrentThreadName ("LirnWebRequest"); // at most 15 characters, or the system ignores it
 
         try
         {
