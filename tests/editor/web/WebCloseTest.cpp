@@ -175,6 +175,10 @@ private:
 // after its static objects, the jobs' own among them, have gone.
 ReplacingDownload* lastDownload = nullptr;
 
+// A process that ends without the framework's shutdown leaves what the framework would have
+// freed there; the leak check of such a process has nothing to say about the test.
+bool endsWithoutShutdown = false;
+
 void checkTheDesktopLast()
 {
     const bool asBefore = lastDownload->asBefore();
@@ -183,6 +187,9 @@ void checkTheDesktopLast()
         std::_Exit (3);
 }
 } // namespace
+
+// Asked by the address sanitizer's leak check as the process ends.
+extern "C" int __lsan_is_turned_off() { return endsWithoutShutdown ? 1 : 0; }
 
 // A process that ends while a stopped extraction puts files back, as a host does when its last
 // window and the library go, waits for the job instead of crashing or cutting it short: at the
@@ -216,6 +223,7 @@ TEST (WebClose, AProcessEndingMidExtractionWaitsForTheWayBack)
                     if (! lastDownload->asBefore())
                         std::_Exit (5);
                 }
+                endsWithoutShutdown = ! frameworkShutsDown;
                 std::exit (0);
             },
             ::testing::ExitedWithCode (0),
