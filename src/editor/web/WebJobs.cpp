@@ -24,7 +24,9 @@ class Workers
 {
 public:
     // Reached only when the framework never shut down: the library is being unloaded, or the
-    // process ends, and the jobs still running must not outlive the code they run.
+    // process ends, and the jobs still running must not outlive the code they run. The framework's
+    // own objects may be going by now: a job putting files back needs none of them, while one
+    // still downloading does, which is why the wait belongs at the framework's shutdown.
     ~Workers()
     {
         windDown();

@@ -5,6 +5,7 @@
 #include "quiz/Base64.h"
 
 #include <algorithm>
+#include <optional>
 
 void RequestCancellation::cancelAll()
 {
@@ -82,8 +83,9 @@ bool isCancelled (const RequestCancellation* cancellation)
     return cancellation != nullptr && cancellation->isCancelled();
 }
 
-// Fetches the archive into a temporary file, then extracts it.
-ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, juce::int64 maxBytes, RequestCancellation* cancellation)
+// Fetches the archive into a file: a failure, or nothing when the whole body is there. The
+// connection ends with it, so that a stop during the extraction only raises a flag.
+std::optional<ContentArchive::Outcome> fetch (const juce::URL& url, const juce::File& file, juce::int64 maxBytes, RequestCancellation* cancellation, int& status)
 {
     using ContentArchive::Outcome;
 
@@ -97,7 +99,7 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
     if (! stream.connect (nullptr) || stream.isError())
         return Outcome::failure ("The web service could not be reached.");
 
-    const int status = stream.getStatusCode();
+    status = stream.getStatusCode();
     const auto expected = stream.getTotalLength();
     const auto tooLarge = Outcome::failure ("The download is larger than any release archive could be.");
 
@@ -106,10 +108,9 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
     if (expected > maxBytes)
         return tooLarge;
 
-    juce::TemporaryFile temporary (".zip");
     juce::int64 received = 0;
     {
-        juce::FileOutputStream out (temporary.getFile());
+        juce::FileOutputStream out (file);
         if (out.failedToOpen())
             return Outcome::failure ("No temporary file could be written.");
 
@@ -141,6 +142,17 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
 
     if (stream.isError() || (expected > 0 && received != expected))
         return Outcome::failure ("The download was cut short.");
+
+    return std::nullopt;
+}
+
+// Fetches the archive into a temporary file, then extracts it.
+ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, juce::int64 maxBytes, RequestCancellation* cancellation)
+{
+    juce::TemporaryFile temporary (".zip");
+    int status = 0;
+    if (auto failure = fetch (url, temporary.getFile(), maxBytes, cancellation, status))
+        return *failure;
 
     auto outcome = ContentArchive::extract (temporary.getFile(), targetFolder, [cancellation]
                                             { return isCancelled (cancellation); });
