@@ -71,7 +71,8 @@ struct ReplacingDownload
 } // namespace
 
 // Closing the window while a large download replaces the user's files returns at once: the job
-// hears the stop, puts back every file it had moved on its own, and no thread is killed.
+// hears the stop and puts back every file it had moved on its own. No thread is killed (a kill
+// would log a framework assertion, which fails the test run).
 TEST (WebClose, ClosingTheWindowMidExtractionReturnsAtOnceAndTheJobPutsEverythingBack)
 {
     ReplacingDownload download (20000);
@@ -111,7 +112,7 @@ TEST (WebClose, ClosingTheWindowMidExtractionReturnsAtOnceAndTheJobPutsEverythin
                  longestMessage);
     ::testing::Test::RecordProperty ("closeMs", juce::String (closed - closing, 1).toStdString());
 
-    // A moment, and no part of the time the job still needed.
+    // A moment, and a small part of the time the job still needed: the close waited for none of it.
     EXPECT_LT (closed - closing, 1000.0);
     EXPECT_LT (closed - closing, (finished - closed) / 10);
     EXPECT_EQ (snapshot (download.desktop.folder), download.before);
