@@ -156,12 +156,12 @@ struct ScopedDeathTestStyle
     const std::string saved = GTEST_FLAG_GET (death_test_style);
 };
 
-/** Text in which a given piece does not occur. */
+/** Text in which a given fragment does not occur. */
 class Without : public ::testing::MatcherInterface<const std::string&>
 {
 public:
-    explicit Without (std::string piece)
-        : text (std::move (piece))
+    explicit Without (std::string fragment)
+        : text (std::move (fragment))
     {
     }
 
