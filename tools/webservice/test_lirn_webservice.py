@@ -449,6 +449,7 @@ class VersionConfigFileTest(unittest.TestCase):
             ["--config", self.write_config({"no-such-option": 1})],
             ["--config", self.write_config({"newest-version": "9.999.0"})],
             ["--database", os.path.join(self.folder, "missing", "folder", "results.sqlite3")],
+            ["--stop-grace", "-1"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -767,10 +768,69 @@ class CrowdTest(unittest.TestCase):
         self.assertIn([b"503"], statuses)
 
 
+class DownloadCapTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="lirn-web-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def test_the_cap_sends_that_many_downloads_and_asks_the_next_to_come_back(self):
+        archive = write_archive(self.folder, 8 * 1024 * 1024)
+        service = Service(self.folder, "--archive", archive, "--max-downloads", "2", "--request-timeout", "60")
+        self.addCleanup(service.stop)
+        readers = []
+        self.addCleanup(lambda: [sock.close() for sock in readers])
+
+        def request_the_archive():
+            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            sock.settimeout(10)
+            readers.append(sock)
+            sock.connect((service.host, service.port))
+            sock.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+            return sock
+
+        # Two are being sent, to readers that read no more than the status line.
+        for _ in range(2):
+            self.assertEqual(CrowdTest.status_line(request_the_archive()).split(b" ")[1:2], [b"200"])
+
+        # The third is refused whole, and told when to come back.
+        sock = request_the_archive()
+        reply = b""
+        while True:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+        lines = reply.partition(b"\r\n\r\n")[0].split(b"\r\n")
+        headers = dict((name.strip().lower(), value.strip()) for name, _, value in
+                       (line.partition(b":") for line in lines[1:]))
+        self.assertEqual(lines[0].split(b" ")[1], b"503")
+        self.assertEqual(headers.get(b"retry-after"), b"60")
+
+
 class StopTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="lirn-web-")
         self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def test_a_stop_exits_with_status_0_also_when_a_request_is_ended_unfinished(self):
+        for signum in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=signum.name):
+                # No grace at all: the request under way is ended at once.
+                service = Service(self.folder, "--stop-grace", "0")
+                self.addCleanup(service.stop)
+                with socket.create_connection((service.host, service.port), timeout=10) as unfinished:
+                    unfinished.sendall(CrowdTest.SLOW_HEADER)
+                    # Connections are taken in the order they came: once a later one is answered,
+                    # the unfinished one is held.
+                    self.assertEqual(service.post(lirn_webservice.VERSION_PATH, b"product=lirn"), (200, "131334"))
+                    service.process.send_signal(signum)
+                    try:
+                        status = service.process.wait(30)
+                    except subprocess.TimeoutExpired:
+                        status = "still running"
+                self.assertEqual(status, 0)
+                self.assertIn("1 requests were ended unfinished", service.log_text())
 
     def test_a_stop_request_under_load_ends_the_service_and_keeps_every_acknowledged_post(self):
         archive = write_archive(self.folder, 8 * 1024 * 1024)

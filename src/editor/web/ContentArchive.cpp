@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ContentArchive
@@ -147,9 +149,8 @@ juce::File hiddenSibling (const juce::File& target, const char* suffix)
 class Extraction
 {
 public:
-    Extraction (const juce::File& targetFolder, juce::int64 folderBudget)
+    explicit Extraction (const juce::File& targetFolder)
         : folder (targetFolder)
-        , budget (folderBudget)
     {
     }
 
@@ -201,10 +202,6 @@ public:
                 if (it->exists())
                     return Step::failed;
 
-                budget -= folderCost;
-                if (budget < 0)
-                    return Step::overCap;
-
                 if (! it->createDirectory())
                     return Step::failed;
                 createdFolders.push_back (*it);
@@ -241,6 +238,14 @@ public:
                 rollBack();
                 return Step::failed;
             }
+        }
+
+        // The last point at which a stop can undo everything: once the first of the user's
+        // replaced files is deleted there is no way back, and the rest go too.
+        if (stopRequested (shouldStop))
+        {
+            rollBack();
+            return Step::cancelled;
         }
 
         for (auto& file : files)
@@ -298,11 +303,49 @@ private:
     }
 
     const juce::File folder;
-    juce::int64 budget;
     std::vector<Part> files;
     std::vector<juce::File> createdFolders;
     std::set<juce::String> checkedFolders;
 };
+
+// Adds every folder the entries imply to what the extraction needs, their own and those above
+// their files, each once and whether or not it exists yet; overCap as soon as that passes the
+// cap. They are all the folders makeFolders may create, so the cap holds before anything is
+// written: thousands of deep names would otherwise make folders for minutes before it refused.
+Step countFolders (const std::vector<Planned>& plan, const juce::File& folder, const std::function<bool()>& shouldStop, juce::int64 cap, juce::int64& needed)
+{
+    // A folder is known by its path, a leading part of a planned target's full path: the views
+    // point into the targets, which outlive the count.
+    const auto folderBytes = folder.getFullPathName().getNumBytesAsUTF8();
+    const auto separator = (char) juce::File::getSeparatorChar();
+    std::unordered_set<std::string_view> counted;
+
+    for (const auto& planned : plan)
+    {
+        if (stopRequested (shouldStop))
+            return Step::cancelled;
+
+        const auto& path = planned.target.getFullPathName();
+        const std::string_view bytes (path.toRawUTF8(), path.getNumBytesAsUTF8());
+
+        // The levels below the folder, deepest first, as getParentDirectory() walks them; a
+        // target lies below the folder, so the walk ends at the folder's own path.
+        auto end = planned.isFolder ? bytes.size() : bytes.rfind (separator);
+        while (end != std::string_view::npos && end > folderBytes)
+        {
+            if (! counted.insert (bytes.substr (0, end)).second)
+                break; // and so were the levels above it
+
+            if (needed + folderCost > cap)
+                return Step::overCap;
+
+            needed += folderCost;
+            end = bytes.rfind (separator, end - 1);
+        }
+    }
+
+    return Step::ok;
+}
 
 Outcome unreadable()
 {
@@ -412,12 +455,18 @@ Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, cons
     if (needed > maxUnpackedBytes)
         return tooLarge;
 
+    const auto folders = countFolders (plan, folder, shouldStop, maxUnpackedBytes, needed);
+    if (folders == Step::cancelled)
+        return cancelled();
+    if (folders == Step::overCap)
+        return tooLarge;
+
     const auto available = folder.getBytesFreeOnVolume();
     if (available > 0 && needed > available)
         return Outcome::failure ("There is not enough free disk space for the content.");
 
     Outcome outcome;
-    Extraction extraction (folder, maxUnpackedBytes - needed);
+    Extraction extraction (folder);
 
     auto fail = [&outcome] (Outcome failed)
     {

@@ -11,7 +11,8 @@
     may share bytes (ZipDirectory); ZIP64 is refused. One entry whose name is absolute, climbs out
     with "..", is no valid UTF-8, is longer or deeper than a path may be, is a symbolic link or
     would resolve outside the folder refuses the whole archive, and so does an archive that would
-    unpack to more than maxUnpackedBytes.
+    unpack to more than maxUnpackedBytes: the sizes its entries declare and the folders they
+    imply, each folder counted once.
 
     Entries are then inflated chunk by chunk into files beside their targets; each must come out at
     exactly the size and CRC-32 the archive's directory gives, and one that inflates past its
@@ -44,9 +45,10 @@ struct Outcome
 constexpr juce::int64 defaultMaxUnpackedBytes = (juce::int64) 1024 * 1024 * 1024;
 
 /** Checks every entry, then extracts them all (with their folders, overwriting files of the same
-    name). shouldStop is asked in every step that may take long: for every entry, folder level and
-    chunk written. A stop is reported as a failure and, like any failure, undoes the extraction.
-    The entries' sizes and the folders made count against maxUnpackedBytes.
+    name). shouldStop is asked in every step that may take long: for every entry, folder level,
+    chunk written and file put in its place, and once more before the user's replaced files are
+    deleted, which is where the extraction has succeeded. A stop is reported as a failure and,
+    like any failure, undoes the extraction; putting back what was moved is never cut short.
 */
 Outcome extract (const juce::File& zipFile, const juce::File& targetFolder, const std::function<bool()>& shouldStop = {}, juce::int64 maxUnpackedBytes = defaultMaxUnpackedBytes);
 

@@ -1,7 +1,11 @@
 #include "editor/web/WebServiceClient.h"
 
 #include "editor/web/WebForms.h"
+#include "editor/web/WebJobs.h"
 #include "quiz/Base64.h"
+
+#include <algorithm>
+#include <optional>
 
 void RequestCancellation::cancelAll()
 {
@@ -79,8 +83,9 @@ bool isCancelled (const RequestCancellation* cancellation)
     return cancellation != nullptr && cancellation->isCancelled();
 }
 
-// Fetches the archive into a temporary file, then extracts it.
-ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, juce::int64 maxBytes, RequestCancellation* cancellation)
+// Fetches the archive into a file: a failure, or nothing when the whole body is there. The
+// connection ends with it, so that a stop during the extraction only raises a flag.
+std::optional<ContentArchive::Outcome> fetch (const juce::URL& url, const juce::File& file, juce::int64 maxBytes, RequestCancellation* cancellation, int& status)
 {
     using ContentArchive::Outcome;
 
@@ -94,7 +99,7 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
     if (! stream.connect (nullptr) || stream.isError())
         return Outcome::failure ("The web service could not be reached.");
 
-    const int status = stream.getStatusCode();
+    status = stream.getStatusCode();
     const auto expected = stream.getTotalLength();
     const auto tooLarge = Outcome::failure ("The download is larger than any release archive could be.");
 
@@ -103,10 +108,9 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
     if (expected > maxBytes)
         return tooLarge;
 
-    juce::TemporaryFile temporary (".zip");
     juce::int64 received = 0;
     {
-        juce::FileOutputStream out (temporary.getFile());
+        juce::FileOutputStream out (file);
         if (out.failedToOpen())
             return Outcome::failure ("No temporary file could be written.");
 
@@ -139,6 +143,17 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
     if (stream.isError() || (expected > 0 && received != expected))
         return Outcome::failure ("The download was cut short.");
 
+    return std::nullopt;
+}
+
+// Fetches the archive into a temporary file, then extracts it.
+ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File& targetFolder, juce::int64 maxBytes, RequestCancellation* cancellation)
+{
+    juce::TemporaryFile temporary (".zip");
+    int status = 0;
+    if (auto failure = fetch (url, temporary.getFile(), maxBytes, cancellation, status))
+        return *failure;
+
     auto outcome = ContentArchive::extract (temporary.getFile(), targetFolder, [cancellation]
                                             { return isCancelled (cancellation); });
 
@@ -150,6 +165,50 @@ ContentArchive::Outcome fetchAndExtract (const juce::URL& url, const juce::File&
 } // namespace
 
 //==============================================================================
+// A request's way back to its client. Only the message thread reads or changes it; the job and
+// the message that carries its outcome merely hold it, so it may go on any thread once the
+// client has dropped its callback.
+struct WebServiceClient::Delivery
+{
+    virtual ~Delivery() = default;
+
+    /** The client no longer waits: the callback, and whatever it holds, goes now. */
+    virtual void drop() = 0;
+
+    WebServiceClient* client = nullptr;
+};
+
+template <typename Result>
+struct WebServiceClient::DeliveryOf : public Delivery
+{
+    void drop() override
+    {
+        client = nullptr;
+        onDone = nullptr;
+    }
+
+    void deliver (const Result& result)
+    {
+        auto* owner = client;
+        if (owner == nullptr)
+            return;
+
+        auto& waiting = owner->deliveries;
+        waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [this] (const auto& d)
+                                       { return d.get() == this; }),
+                       waiting.end());
+        --owner->pending;
+        client = nullptr;
+
+        // The callback may close the window, and the client with it.
+        auto callback = std::move (onDone);
+        if (callback != nullptr)
+            callback (result);
+    }
+
+    std::function<void (const Result&)> onDone;
+};
+
 WebServiceClient::WebServiceClient (const juce::String& newAddress)
     : address (WebServiceAddress::normalise (newAddress))
 {
@@ -157,11 +216,12 @@ WebServiceClient::WebServiceClient (const juce::String& newAddress)
 
 WebServiceClient::~WebServiceClient()
 {
-    // The workers see the cancellation at their next step; a blocked transfer is aborted by
-    // its stream's cancel(), so they all end promptly.
+    // The jobs hear the stop at their next step (a blocked transfer is aborted by its stream's
+    // cancel()) and finish on their own; nothing here waits for them.
     cancellation->cancelAll();
-    if (pool != nullptr)
-        pool->removeAllJobs (true, 10000);
+
+    for (auto& delivery : deliveries)
+        delivery->drop();
 }
 
 void WebServiceClient::setAddress (const juce::String& newAddress)
@@ -170,31 +230,39 @@ void WebServiceClient::setAddress (const juce::String& newAddress)
 }
 
 template <typename Result>
-void WebServiceClient::start (std::function<Result()> work, std::function<void (const Result&)> onDone)
+void WebServiceClient::start (std::function<Result()> work, std::function<void (const Result&)> onDone, Result ifNotRun)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    auto delivery = std::make_shared<DeliveryOf<Result>>();
+    delivery->client = this;
+    delivery->onDone = std::move (onDone);
+    deliveries.push_back (delivery);
     ++pending;
-    juce::WeakReference<WebServiceClient> weakThis (this);
 
-    if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (2);
+    auto post = [delivery] (Result result)
+    {
+        juce::MessageManager::callAsync ([delivery, result = std::move (result)]
+                                         { delivery->deliver (result); });
+    };
 
-    pool->addJob ([work = std::move (work), onDone = std::move (onDone), weakThis]() mutable
+    auto job = [work = std::move (work), post, ifNotRun]
+    {
+        post ([&]
+              {
+                  try
                   {
-                     auto result = work();
+                      return work();
+                  }
+                  catch (const std::exception&)
+                  {
+                      return ifNotRun;
+                  } }());
+    };
 
-                     // The callback travels to the message thread with the result, so it is
-                     // called, and destroyed, there.
-                     juce::MessageManager::callAsync ([weakThis, onDone = std::move (onDone), result = std::move (result)]
-                                                      {
-                                                          if (auto* client = weakThis.get())
-                                                          {
-                                                              --client->pending;
-                                                              if (onDone != nullptr)
-                                                                  onDone (result);
-                                                          }
-                                                      }); });
+    if (! WebJobs::start (std::move (job), [c = cancellation]
+                          { c->cancelAll(); }))
+        post (ifNotRun);
 }
 
 void WebServiceClient::requestNewestVersion (ReplyCallback onReply)
@@ -205,7 +273,8 @@ void WebServiceClient::requestNewestVersion (ReplyCallback onReply)
 
     start<juce::String> ([url, headers, c = cancellation]
                          { return getResultText (url, headers, c.get()); },
-                         std::move (onReply));
+                         std::move (onReply),
+                         "-1");
 }
 
 juce::String WebServiceClient::makeResultsBody (const juce::String& recordText, const juce::String& graderEmail, const juce::String& studentEmail)
@@ -225,7 +294,8 @@ void WebServiceClient::postResults (const juce::String& recordText, const juce::
 
     start<juce::String> ([url, headers, c = cancellation]
                          { return getResultText (url, headers, c.get()); },
-                         std::move (onReply));
+                         std::move (onReply),
+                         "-1");
 }
 
 void WebServiceClient::downloadArchive (const juce::File& targetFolder, DownloadCallback onDone)
@@ -234,7 +304,8 @@ void WebServiceClient::downloadArchive (const juce::File& targetFolder, Download
 
     start<ContentArchive::Outcome> ([url, targetFolder, maxBytes = maxArchiveBytes, c = cancellation]
                                     { return fetchAndExtract (url, targetFolder, maxBytes, c.get()); },
-                                    std::move (onDone));
+                                    std::move (onDone),
+                                    ContentArchive::Outcome::failure ("The download could not be carried out."));
 }
 
 juce::String WebServiceClient::getResultText (const juce::URL& url, const juce::String& headers, RequestCancellation* cancellation)

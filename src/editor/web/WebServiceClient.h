@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** Lets the owner of running requests stop them: every open stream is registered here, and
     cancelAll() aborts them from any thread. Shared by the client and its worker jobs.
@@ -32,10 +33,11 @@ private:
 
 /** The HTTP client of the maker's web service.
 
-    Each request runs on a worker thread, so the window and the host stay responsive while the
-    service answers (or a download runs for minutes); its outcome is delivered on the message
-    thread. Destroying the client aborts the running requests, waits for the workers and drops
-    outcomes that have not been delivered yet, so no callback ever reaches a dead object.
+    Each request runs as a job of its own (WebJobs), so the window and the host stay responsive
+    while the service answers (or a download runs for minutes); its outcome is delivered on the
+    message thread. Destroying the client tells its jobs to stop and returns at once: a job holds
+    nothing of the client or of its callbacks, which the client drops as it goes, so a job that
+    finishes later reaches nothing.
 
     Start requests and destroy the client on the message thread.
 */
@@ -89,17 +91,18 @@ public:
     void setMaxArchiveBytes (juce::int64 maxBytes) noexcept { maxArchiveBytes = maxBytes; }
 
 private:
+    struct Delivery;
     template <typename Result>
-    void start (std::function<Result()> work, std::function<void (const Result&)> onDone);
+    struct DeliveryOf;
+
+    template <typename Result>
+    void start (std::function<Result()> work, std::function<void (const Result&)> onDone, Result ifNotRun);
 
     juce::String address;
     juce::int64 maxArchiveBytes = defaultMaxArchiveBytes;
     std::shared_ptr<RequestCancellation> cancellation = std::make_shared<RequestCancellation>();
-    // Made by the first request: most windows never make one, and an idle pool's threads are
-    // only more threads to wind down when the window closes.
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::vector<std::shared_ptr<Delivery>> deliveries; // of the requests not delivered yet
     int pending = 0;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (WebServiceClient)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebServiceClient)
 };

@@ -61,7 +61,8 @@ private:
     bool downloading = false;
     bool postingResults = false;
 
-    // Last, so that it is destroyed first: its workers stop before anything they report to goes.
+    // Last, so that it is destroyed first: the outcomes still to come are dropped before anything
+    // they would report to goes.
     WebServiceClient client;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WebServices)

@@ -7,6 +7,7 @@ list (APPEND LIRN_CORE_SOURCES
 
 list (APPEND LIRN_PLUGIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ContentArchive.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebJobs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServiceAddress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServiceClient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServices.cpp)

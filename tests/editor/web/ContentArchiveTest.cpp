@@ -275,11 +275,21 @@ TEST_F (WebArchive, AStopAtAnyStepLeavesTheDesktopAsItWas)
         EXPECT_EQ (snapshot (desktop.folder), before);
     }
 
-    // A stop that comes once the first file has taken its place is heard before the rest do.
-    const auto outcome = ContentArchive::extract (zipFile(), desktop.folder, [this]
-                                                  { return desktop.folder.getChildFile ("user.txt").loadFileAsString() == "replaced"; });
-    EXPECT_EQ (outcome.reason, "The download was cancelled.");
-    EXPECT_EQ (snapshot (desktop.folder), before);
+    // A stop that comes once files have taken their places is still heard.
+    const std::pair<const char*, std::function<bool()>> lateStops[] = {
+        { "once the first file is in place: before the rest are", [this]
+          { return desktop.folder.getChildFile ("user.txt").loadFileAsString() == "replaced"; } },
+        { "once the last file is in place: before the user's replaced files are deleted", [this]
+          { return desktop.folder.getChildFile ("big.bin").exists(); } },
+    };
+
+    for (const auto& [when, stop] : lateStops)
+    {
+        SCOPED_TRACE (when);
+        const auto outcome = ContentArchive::extract (zipFile(), desktop.folder, stop);
+        EXPECT_EQ (outcome.reason, "The download was cancelled.");
+        EXPECT_EQ (snapshot (desktop.folder), before);
+    }
 }
 
 // Names that no path can hold, or that are no text, refuse the whole archive before anything is
@@ -392,6 +402,7 @@ TEST_F (WebArchive, AnExtractionWritesNoMoreThanItsCap)
     const Case cases[] = {
         { "two entries of 600 bytes", { { "a.txt", std::string (600, 'a') }, { "b.txt", std::string (600, 'b') } }, 1200 },
         { "three folders and a byte", { { "d1/d2/d3/f.txt", "x" } }, 3 * 4096 + 1 },
+        { "four folders shared by three files", { { "a/b/c/1.txt", "1" }, { "a/b/c/2.txt", "2" }, { "a/b/d/3.txt", "3" }, { "a/b/", "" } }, 4 * 4096 + 3 },
     };
 
     for (const auto& c : cases)
@@ -399,9 +410,15 @@ TEST_F (WebArchive, AnExtractionWritesNoMoreThanItsCap)
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (writeZip (zipFile(), c.entries));
 
-        const auto over = ContentArchive::extract (zipFile(), desktop.folder, {}, c.cap - 1);
+        // Refused before anything is written: nothing is there whenever a stop is asked for.
+        bool wroteFirst = false;
+        const auto over = ContentArchive::extract (
+            zipFile(), desktop.folder, [&]
+            { return wroteFirst = wroteFirst || countWritten() > 0; },
+            c.cap - 1);
         EXPECT_FALSE (over.succeeded);
         EXPECT_EQ (over.reason, "The archive would unpack to more than any release archive holds.");
+        EXPECT_FALSE (wroteFirst);
         EXPECT_EQ (countWritten(), 0);
 
         EXPECT_TRUE (ContentArchive::extract (zipFile(), desktop.folder, {}, c.cap).succeeded);
@@ -417,6 +434,31 @@ TEST_F (WebArchive, AnExtractionWritesNoMoreThanItsCap)
     const auto outcome = ContentArchive::extract (zipFile(), desktop.folder);
     EXPECT_EQ (outcome.reason, "The archive would unpack to more than any release archive holds.");
     EXPECT_EQ (outcome.bytesWritten, 0);
+    EXPECT_EQ (countWritten(), 0);
+}
+
+// 5 000 folder entries, each 60 levels deep, imply 300 000 folders, more than the default cap
+// at 4 KiB a folder. The count comes before the first folder is made: made as they came, the
+// folders took minutes before the cap refused them.
+TEST_F (WebArchive, AnArchiveOfDeepFoldersIsRefusedBeforeAFolderIsMade)
+{
+    RawZip zip;
+    for (int i = 0; i < 5000; ++i)
+    {
+        std::string name = "LIRN" + std::to_string (i) + "/";
+        for (int level = 1; level < 60; ++level)
+            name += "d/";
+        zip.addStored (name, "");
+    }
+    ASSERT_TRUE (writeBytes (zipFile(), zip.finish()));
+
+    // Asked now and then whether to stop: yes, once anything has been written.
+    int asked = 0;
+    bool wroteFirst = false;
+    const auto outcome = ContentArchive::extract (zipFile(), desktop.folder, [&]
+                                                  { return wroteFirst = wroteFirst || (++asked % 1000 == 0 && countWritten() > 0); });
+    EXPECT_FALSE (wroteFirst);
+    EXPECT_EQ (outcome.reason, "The archive would unpack to more than any release archive holds.");
     EXPECT_EQ (countWritten(), 0);
 }
 

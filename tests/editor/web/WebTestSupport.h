@@ -133,11 +133,13 @@ protected:
             startThread();
     }
 
+    // Every wait of the server thread is short and asks whether to exit, and closing the
+    // listener wakes its accept: it ends by itself, and is waited for, never killed.
     void stopServing()
     {
         signalThreadShouldExit();
         listener.close();
-        stopThread (10000);
+        waitForThreadToExit (-1);
     }
 
     /** Handles one connection on the server thread; true holds it open, unanswered, until the
@@ -368,13 +370,16 @@ inline int closedPort()
     return port;
 }
 
-/** A temporary folder that is removed with the object. */
+/** A temporary folder that is removed with the object. It lies in a folder of its own, so
+    whatever a test finds beside it came from that test, not from another program.
+*/
 struct TemporaryFolder
 {
     TemporaryFolder() { folder.createDirectory(); }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
+    ~TemporaryFolder() { parent.deleteRecursively(); }
 
-    juce::File folder = juce::File::createTempFile ("lirn-folder");
+    const juce::File parent = juce::File::createTempFile ("lirn-folder");
+    juce::File folder = parent.getChildFile ("folder");
 };
 
 /** Writes a ZIP archive of (stored name, content) entries; a name ending in "/" is a folder. */

@@ -171,6 +171,29 @@ TEST (ZipDirectory, AnEntryInsideAnothersDataIsRefused)
     EXPECT_EQ (contents.badEntry, 1u);
 }
 
+// Entries that share a single byte, the first one's last byte of data being the next one's first
+// byte of header, are refused; the same two entries side by side are not.
+TEST (ZipDirectory, EntriesThatShareOneByteAreRefused)
+{
+    for (const bool shareOne : { false, true })
+    {
+        SCOPED_TRACE (shareOne ? "one byte shared" : "side by side");
+        RawZip zip, next;
+        zip.addStored ("LIRN/a.txt", "alphaP"); // "P" as the next header begins
+        next.addStored ("LIRN/b.txt", "bravo");
+        if (shareOne)
+            zip.bytes.pop_back();
+
+        zip.records.push_back (next.records[0]);
+        zip.records.back().headerOffset = (std::uint32_t) zip.bytes.size();
+        zip.bytes += next.bytes;
+
+        const auto contents = readBytes (zip.finish());
+        EXPECT_EQ (problemName (contents.problem), std::string (shareOne ? "overlappingEntries" : "none"));
+        EXPECT_EQ (contents.badEntry, shareOne ? 1u : 0u);
+    }
+}
+
 // The reading of a large directory hears a stop request.
 TEST (ZipDirectory, AStopRequestEndsTheReading)
 {

@@ -4,4 +4,5 @@ list (APPEND LIRN_CORE_TEST_SOURCES
 
 list (APPEND LIRN_PLUGIN_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ContentArchiveTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WebCloseTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WebServiceTest.cpp)
