@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace lirntest
 {
@@ -15,6 +16,38 @@ namespace lirntest
 inline void setHostParameter (LirnAudioProcessor& p, LirnParameter::Index index, float value)
 {
     p.parameterAt (index)->setValueNotifyingHost (value);
+}
+
+/** Every item id of a menu and its submenus. */
+inline void collectItemIds (const juce::PopupMenu& menu, std::vector<int>& ids)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+            collectItemIds (*item.subMenu, ids);
+        else if (! item.isSeparator && item.itemID != 0)
+            ids.push_back (item.itemID);
+    }
+}
+
+/** Runs every message posted so far (clicks, callbacks), as the message loop would. */
+inline void runPendingMessages()
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done]
+                                     { *done = true; });
+    EXPECT_TRUE (pumpUntil ([done]
+                            { return *done; }));
+}
+
+/** The quiz key of an answer (0 to 15): 1 to 9, 0, then F1 to F6. */
+inline juce::KeyPress answerKey (int index)
+{
+    static const int functionKeys[] = { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key, juce::KeyPress::F5Key, juce::KeyPress::F6Key };
+    if (index < 9)
+        return juce::KeyPress ('1' + index);
+    return index == 9 ? juce::KeyPress ('0') : juce::KeyPress (functionKeys[index - 10]);
 }
 
 /** The one way tests reach what the editor keeps to itself. */

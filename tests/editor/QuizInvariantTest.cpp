@@ -12,32 +12,10 @@ using namespace lirntest;
 
 namespace
 {
-void runPendingMessages()
-{
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done]
-                                     { *done = true; });
-    ASSERT_TRUE (pumpUntil ([done]
-                            { return *done; }));
-}
-
-/** Every item id of a menu and its submenus. */
-void collectItemIds (const juce::PopupMenu& menu, std::vector<int>& ids)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.subMenu != nullptr)
-            collectItemIds (*item.subMenu, ids);
-        else if (! item.isSeparator && item.itemID != 0)
-            ids.push_back (item.itemID);
-    }
-}
-
 /** What is wrong with the quiz tab against what the next draw can ask, or an empty text.
     The draw picks among the enabled entries below its range (the channels in the channel
-    exercise, whose target plays one of the ticked effects); when none is enabled it takes any,
-    which the red messages are for.
+    exercise, whose target plays one of the ticked effects); when none is enabled it asks
+    nothing and says why.
 */
 std::string findUnanswerableQuestion (LirnAudioProcessorEditor& e)
 {

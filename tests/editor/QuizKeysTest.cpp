@@ -102,15 +102,6 @@ protected:
 
     int clicksOf (juce::Button* b) { return counter.clicks[b]; }
 
-    /** The key of an answer: 1 to 9, 0, then F1 to F6. */
-    static juce::KeyPress answerKeyOf (int index)
-    {
-        static const int functionKeys[] = { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key, juce::KeyPress::F5Key, juce::KeyPress::F6Key };
-        if (index < 9)
-            return juce::KeyPress ('1' + index);
-        return index == 9 ? juce::KeyPress ('0') : juce::KeyPress (functionKeys[index - 10]);
-    }
-
     EditorFixture f;
     ClickCounter counter;
 };
@@ -262,7 +253,7 @@ TEST_F (QuizKeys, KeysReachThePadWhereverTheFocusIsInTheWindow)
         const int right = question (*f).getRightAnswer();
         const int before = clicksOf (q.getAnswerButton (right));
         const int attempts = f->attemptCount;
-        EXPECT_TRUE (press (answerKeyOf (right)));
+        EXPECT_TRUE (press (answerKey (right)));
         EXPECT_EQ (clicksOf (q.getAnswerButton (right)), before + 1);
         EXPECT_EQ (f->attemptCount, attempts + 1);
         EXPECT_EQ (f->correctCount, attempts + 1);

@@ -24,30 +24,6 @@ namespace
 {
 constexpr int kInstances = 3; // slaves built; the slave count the master uses goes from 0 to 3
 
-/** Every item id of a menu and its submenus. */
-void collectItemIds (const juce::PopupMenu& menu, std::vector<int>& ids)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.subMenu != nullptr)
-            collectItemIds (*item.subMenu, ids);
-        else if (! item.isSeparator && item.itemID != 0)
-            ids.push_back (item.itemID);
-    }
-}
-
-/** The key that answers button index (0 to 15). */
-juce::KeyPress answerKey (int index)
-{
-    static const int functionKeys[] = { juce::KeyPress::F1Key, juce::KeyPress::F2Key, juce::KeyPress::F3Key, juce::KeyPress::F4Key, juce::KeyPress::F5Key, juce::KeyPress::F6Key };
-    if (index < 9)
-        return juce::KeyPress ('1' + index);
-    if (index == 9)
-        return juce::KeyPress ('0');
-    return juce::KeyPress (functionKeys[index - 10]);
-}
-
 /** What the walk expects of the question in force; the rules it follows are the quiz's own,
     written down independently of the code that keeps them.
 */
@@ -237,7 +213,7 @@ protected:
     {
         // What the last step posted (a click, a key's click) is handled first, as the message
         // loop would at once.
-        runPending();
+        runPendingMessages();
 
         const float number = (float) lastSentNumber();
         const auto settled = [&]
@@ -539,7 +515,7 @@ protected:
             return "select (no button)";
 
         button->triggerClick();
-        runPending();
+        runPendingMessages();
         EXPECT_TRUE (settleLink());
         const char* name = id == ButtonId::selectAll ? "all" : id == ButtonId::selectNone ? "none"
                                                            : id == ButtonId::selectOdd    ? "odd"
@@ -620,7 +596,7 @@ protected:
     {
         auto* host = EditorAccess::optionsMenuHost (*editor);
         menuInvocationCallback (begin ? OptionsMenuId::beginExam : OptionsMenuId::submitForGrading, host);
-        runPending();
+        runPendingMessages();
         if (access (*editor).dialogPanel->isVisible())
             access (*editor).dialogPanel->setVisible (false);
         EXPECT_TRUE (settleLink());
@@ -684,15 +660,6 @@ protected:
         tick (n);
         EXPECT_TRUE (settleLink());
         return std::to_string (n) + " ticks";
-    }
-
-    void runPending()
-    {
-        auto done = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([done]
-                                         { *done = true; });
-        pumpUntil ([done]
-                   { return *done; });
     }
 
     //==============================================================================

@@ -584,6 +584,20 @@ class ResultsKeptTest(ServiceTestCase):
             self.assertEqual(stored.count(record), 1)
 
 
+def slow_reader(readers):
+    """A client socket with a small receive buffer, kept in readers to be closed by the test."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    sock.settimeout(10)
+    readers.append(sock)
+    return sock
+
+
+def ask_for_the_archive(service, sock):
+    sock.connect((service.host, service.port))
+    sock.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+
+
 class CrowdTest(unittest.TestCase):
     """Many clients at once on loopback: slow ones, and bursts larger than the listen queue."""
 
@@ -749,13 +763,9 @@ class CrowdTest(unittest.TestCase):
 
         statuses = []
         for _ in range(40):
-            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            sock.settimeout(10)
-            readers.append(sock)
+            sock = slow_reader(readers)
             try:
-                sock.connect((service.host, service.port))
-                sock.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+                ask_for_the_archive(service, sock)
             except OSError:
                 pass
             # The reply has begun, and the reader reads no more of it.
@@ -781,12 +791,8 @@ class DownloadCapTest(unittest.TestCase):
         self.addCleanup(lambda: [sock.close() for sock in readers])
 
         def request_the_archive():
-            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            sock.settimeout(10)
-            readers.append(sock)
-            sock.connect((service.host, service.port))
-            sock.sendall(b"GET %s HTTP/1.0\r\n\r\n" % lirn_webservice.ARCHIVE_PATH.encode())
+            sock = slow_reader(readers)
+            ask_for_the_archive(service, sock)
             return sock
 
         # Two are being sent, to readers that read no more than the status line.
