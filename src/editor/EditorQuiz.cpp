@@ -46,9 +46,7 @@ void LirnAudioProcessorEditor::handleNext()
     if (const char* why = lirn::findNothingToAsk (inputs))
     {
         setAltMsg (why);
-        question.end();
-        if (quizTab != nullptr)
-            quizTab->followQuestionInForce();
+        endQuestion();
         return;
     }
 
@@ -224,11 +222,9 @@ void LirnAudioProcessorEditor::handleReset (int mode)
         startTimeLabel.setText ({}, juce::dontSendNotification);
     }
 
-    audioProcessor->questionInForce.end();
+    endQuestion();
     answerLog.clear();
     quizMode = mode;
-    if (quizTab != nullptr)
-        quizTab->followQuestionInForce();
 }
 
 void LirnAudioProcessorEditor::setAltMsg (const juce::String& msg)
